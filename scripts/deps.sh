@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need and this machine lacks, through
+# apt-get when run as root; otherwise says exactly what to install.
+set -euo pipefail
+
+need=()
+have_cmd() { command -v "$1" >/dev/null 2>&1; }
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+have_cmd cmake || need+=(cmake)
+have_cmd g++ || need+=(g++)
+for pkg in libgtest-dev libncurses-dev zlib1g-dev; do
+  have_pkg "$pkg" || need+=("$pkg")
+done
+if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
+  for cmd in arj unzip zip tmux; do have_cmd "$cmd" || need+=("$cmd"); done
+fi
+if [ "${1:-}" = "--bench" ]; then
+  have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
+fi
+# The program itself runs the archivers at the end of a recover.
+have_cmd unzip || need+=(unzip)
+have_cmd arj || need+=(arj)
+
+[ ${#need[@]} -eq 0 ] && exit 0
+mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
+if [ "$(id -u)" = 0 ]; then
+  echo "Installing: ${need[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -q "${need[@]}" >/dev/null 2>&1 ||
+    { apt-get update -q >/dev/null && apt-get install -y -q "${need[@]}" >/dev/null; }
+else
+  echo "Missing packages; install them with:" >&2
+  echo "  sudo apt-get install ${need[*]}" >&2
+  exit 1
+fi
