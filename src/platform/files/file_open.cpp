@@ -1,0 +1,68 @@
+// The open, read and write calls under the file classes.
+#include "platform/files/file_open.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/dos_names.h"
+
+namespace dovetrax {
+
+namespace {
+
+// Opened without blocking so that a pipe cannot hang the open; the flag is
+// taken off again for the reads and writes that follow.
+int OpenWithoutWaiting(const std::string& path, int flags, bool (*acceptable)(mode_t)) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !acceptable(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+bool IsRegular(mode_t mode) { return S_ISREG(mode); }
+bool IsNotDirectory(mode_t mode) { return !S_ISDIR(mode); }
+
+}  // namespace
+
+int OpenRegularFileForReading(const std::string& name) {
+  if (name.empty()) return -1;
+  return OpenWithoutWaiting(ResolveName(name), O_RDONLY, IsRegular);
+}
+
+int OpenFileForWriting(const std::string& name, int access, int extraFlags) {
+  if (name.empty()) return -1;
+  return OpenWithoutWaiting(ResolveName(name), access | extraFlags, IsNotDirectory);
+}
+
+bool WriteAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t written = ::write(fd, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+long ReadSome(int fd, char* buffer, std::size_t capacity) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, capacity);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,27 @@
+// Opening files by their DOS names for the text and raw readers and the text
+// writer. Shared by the file services only.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dovetrax {
+
+// A descriptor of the regular file that the name resolves to, open for
+// reading; -1 when there is none. A pipe or device is refused without
+// waiting for a writer.
+int OpenRegularFileForReading(const std::string& name);
+
+// A descriptor open with `access` (O_WRONLY or O_RDWR) and `extraFlags`
+// (O_CREAT, O_TRUNC) on the file the name resolves to, or on a new file of
+// the spelling given; -1 on failure. Directories are refused, and a pipe
+// without a reader fails at once instead of waiting for one.
+int OpenFileForWriting(const std::string& name, int access, int extraFlags);
+
+// Writes all of the bytes, retrying after interruptions; false on an error.
+bool WriteAll(int fd, const char* bytes, std::size_t count);
+
+// Reads up to `capacity` bytes, retrying after interruptions; -1 on an error.
+long ReadSome(int fd, char* buffer, std::size_t capacity);
+
+}  // namespace dovetrax

@@ -1,0 +1,35 @@
+// RawReader: the bytes of a regular file, read into the caller's buffer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/file_open.h"
+#include "platform/files/text_file.h"
+
+namespace dovetrax {
+
+RawReader::RawReader() = default;
+RawReader::~RawReader() { Close(); }
+
+bool RawReader::Open(const ShortText& name) {
+  Close();
+  fd_ = OpenRegularFileForReading(name.str());
+  if (fd_ < 0) return false;
+  struct stat info;
+  size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  return true;
+}
+
+std::uint64_t RawReader::Size() const { return size_; }
+
+long RawReader::Read(char* buffer, std::size_t capacity) {
+  if (fd_ < 0) return -1;
+  return ReadSome(fd_, buffer, capacity);
+}
+
+void RawReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,93 @@
+// Text files read and written line by line, in large blocks, with no
+// allocation per line.
+//
+// Reading: a line is the characters up to the next CR (13); only its first
+// 255 characters are kept and the rest is skipped. The CR is consumed, and so
+// is an LF that follows it directly; an LF alone is an ordinary character.
+// The end is the physical end of the file or a byte 26 (Ctrl-Z); AtEnd() is
+// asked before each line is read.
+//
+// Writing: the line's characters followed by CR LF.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// The readers and the writer move data in blocks of this size.
+inline constexpr std::size_t kTextBlockSize = 64 * 1024;
+
+class TextReader {
+ public:
+  TextReader();
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens the file the name resolves to; false when it cannot be opened or
+  // is not a regular file.
+  bool Open(const ShortText& name);
+  bool is_open() const;
+  // True at the physical end, at a Ctrl-Z, or after a read error.
+  bool AtEnd();
+  // Reads the next line into `line` (its capacity cuts it further).
+  void ReadLine(ShortText& line);
+  // True when a read failed after the open.
+  bool failed() const;
+  void Close();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+class TextWriter {
+ public:
+  TextWriter();
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Creates the file afresh (truncating one that exists).
+  bool Create(const ShortText& name);
+  // Opens an existing file for appending; when its last 128 bytes hold a
+  // byte 26 the file is first cut at the first such byte. When no file of
+  // that name exists it is created.
+  bool OpenAppend(const ShortText& name);
+  bool is_open() const;
+  // Buffered; false once a write has failed (and every later one too).
+  bool WriteLine(std::string_view line);
+  // Writes out what is buffered and closes; false when any write failed.
+  bool Close();
+  bool failed() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A file read as raw bytes in blocks.
+class RawReader {
+ public:
+  RawReader();
+  ~RawReader();
+  RawReader(const RawReader&) = delete;
+  RawReader& operator=(const RawReader&) = delete;
+
+  bool Open(const ShortText& name);
+  std::uint64_t Size() const;
+  // Bytes read into buffer: 0 at the end, -1 on an error.
+  long Read(char* buffer, std::size_t capacity);
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+}  // namespace dovetrax

@@ -1,0 +1,110 @@
+// TextWriter: lines gathered in one block buffer and written out a block at
+// a time. The first failed write sticks: nothing more is written, and Close
+// reports it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/files/file_open.h"
+#include "platform/files/text_file.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr char kEndOfFileMark = 26;
+// Only the tail of an old file is searched for an end-of-file mark.
+constexpr off_t kMarkSearchLength = 128;
+
+// Cuts the file at the first Ctrl-Z of its last 128 bytes, if there is one,
+// and leaves the file offset at the (new) end.
+bool CutAtEndOfFileMark(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return false;
+  const off_t size = info.st_size;
+  const off_t tailLength = size < kMarkSearchLength ? size : kMarkSearchLength;
+  off_t end = size;
+  if (tailLength > 0) {
+    char tail[kMarkSearchLength];
+    const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(tailLength), size - tailLength);
+    if (got != tailLength) return false;
+    if (const void* mark = std::memchr(tail, kEndOfFileMark, static_cast<std::size_t>(tailLength))) {
+      end = size - tailLength + (static_cast<const char*>(mark) - tail);
+      if (::ftruncate(fd, end) != 0) return false;
+    }
+  }
+  return ::lseek(fd, end, SEEK_SET) == end;
+}
+
+}  // namespace
+
+struct TextWriter::Impl {
+  int fd = -1;
+  std::unique_ptr<char[]> buffer{new char[kTextBlockSize]};
+  std::size_t used = 0;
+  bool failed = false;
+
+  void Flush() {
+    if (used > 0 && !failed && !WriteAll(fd, buffer.get(), used)) failed = true;
+    used = 0;
+  }
+
+  bool WriteLine(std::string_view line) {
+    if (fd < 0 || failed) return false;
+    const std::size_t length = line.size() + 2;
+    if (used + length > kTextBlockSize) Flush();
+    if (failed) return false;
+    if (length > kTextBlockSize) {
+      // Longer than a block: written straight from the caller's text.
+      if (!WriteAll(fd, line.data(), line.size()) || !WriteAll(fd, "\r\n", 2)) failed = true;
+      return !failed;
+    }
+    std::memcpy(buffer.get() + used, line.data(), line.size());
+    buffer[used + line.size()] = '\r';
+    buffer[used + line.size() + 1] = '\n';
+    used += length;
+    return !failed;
+  }
+
+  bool Close() {
+    if (fd < 0) return !failed;
+    Flush();
+    if (::close(fd) != 0) failed = true;
+    fd = -1;
+    return !failed;
+  }
+
+  bool Start(int opened) {
+    Close();
+    failed = false;
+    used = 0;
+    fd = opened;
+    return fd >= 0;
+  }
+};
+
+TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
+TextWriter::~TextWriter() { impl_->Close(); }
+
+bool TextWriter::Create(const ShortText& name) {
+  return impl_->Start(OpenFileForWriting(name.str(), O_WRONLY, O_CREAT | O_TRUNC));
+}
+
+bool TextWriter::OpenAppend(const ShortText& name) {
+  int fd = OpenFileForWriting(name.str(), O_RDWR, O_CREAT);
+  if (fd >= 0 && !CutAtEndOfFileMark(fd)) {
+    ::close(fd);
+    fd = -1;
+  }
+  return impl_->Start(fd);
+}
+
+bool TextWriter::is_open() const { return impl_->fd >= 0; }
+bool TextWriter::WriteLine(std::string_view line) { return impl_->WriteLine(line); }
+bool TextWriter::Close() { return impl_->Close(); }
+bool TextWriter::failed() const { return impl_->failed; }
+
+}  // namespace dovetrax

@@ -1,0 +1,99 @@
+#include "platform/files/dos_names.h"
+
+#include <gtest/gtest.h>
+
+#include "files/temp_directory.h"
+
+namespace dovetrax {
+namespace {
+
+TEST(SameNameIgnoringCase, FoldsLettersAToZOnly) {
+  EXPECT_TRUE(SameNameIgnoringCase("DEMO.ZIP", "demo.zip"));
+  EXPECT_TRUE(SameNameIgnoringCase("", ""));
+  EXPECT_FALSE(SameNameIgnoringCase("demo.zip", "demo.zi"));
+  EXPECT_FALSE(SameNameIgnoringCase("[", "{"));        // 32 apart, not letters
+  EXPECT_FALSE(SameNameIgnoringCase("\xC4", "\xE4"));  // not in A..Z
+  EXPECT_FALSE(SameNameIgnoringCase("@", "`"));
+}
+
+TEST(MatchesMask, StarsAndQuestionMarksWithoutLetterCase) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"demo.zip", "*.ZIP", true},
+      {"DEMO.ZIP", "d?mo.*", true},
+      {"demo.zip", "*.arj", false},
+      {"demo.zip", "*", true},
+      {"demo.zip", "*.*", true},
+      {"readme", "*.*", true},
+      {"readme", "README.*", true},
+      {"readme", "*.TXT", false},
+      {"demo.!1", "DEMO.!?", true},
+      {"demo.!12", "DEMO.!?", false},
+      {"a", "??", false},
+      {"ab", "??", true},
+      {"abcbc", "a*bc", true},
+      {"abcbd", "a*bc", false},
+      {"x.tar.gz", "*.gz", true},
+      {"", "*", true},
+      {"", "?", false},
+      {"name", "", false},
+      {"name", "NAME", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
+  }
+}
+
+TEST(ResolveName, FindsTheFileUnderAnotherLetterCase) {
+  TempDirectory dir;
+  dir.Write("demo.zip", "x");
+  EXPECT_EQ(ResolveName(dir.Path("DEMO.ZIP")), dir.Path("demo.zip"));
+  EXPECT_EQ(ResolveName(dir.Path("demo.zip")), dir.Path("demo.zip"));
+}
+
+TEST(ResolveName, AnExactMatchWinsOverOtherSpellings) {
+  TempDirectory dir;
+  dir.Write("DEMO.ZIP", "upper");
+  dir.Write("demo.zip", "lower");
+  EXPECT_EQ(ResolveName(dir.Path("DEMO.ZIP")), dir.Path("DEMO.ZIP"));
+  EXPECT_EQ(ResolveName(dir.Path("demo.zip")), dir.Path("demo.zip"));
+}
+
+TEST(ResolveName, TheFirstInByteOrderWinsAmongSeveral) {
+  TempDirectory dir;
+  dir.Write("dEmo.zip", "");
+  dir.Write("deMO.ZIP", "");
+  dir.Write("Demo.Zip", "");
+  EXPECT_EQ(ResolveName(dir.Path("DEMO.ZIP")), dir.Path("Demo.Zip"));
+  EXPECT_EQ(ResolveName(dir.Path("demo.zip")), dir.Path("Demo.Zip"));
+}
+
+TEST(ResolveName, ResolvesDirectoriesAndTakesBothSeparators) {
+  TempDirectory dir;
+  dir.MakeDirectory("Inbox/Parts");
+  dir.Write("Inbox/Parts/demo.!1", "");
+  EXPECT_EQ(ResolveName(dir.root() + "\\INBOX\\PARTS\\DEMO.!1"), dir.Path("Inbox/Parts/demo.!1"));
+  EXPECT_EQ(ResolveName(dir.Path("inbox/parts/../PARTS/Demo.!1")), dir.Path("Inbox/Parts/../Parts/demo.!1"));
+}
+
+TEST(ResolveName, KeepsTheSpellingOfWhatDoesNotExist) {
+  TempDirectory dir;
+  dir.MakeDirectory("Inbox");
+  EXPECT_EQ(ResolveName(dir.Path("INBOX/New.Txt")), dir.Path("Inbox/New.Txt"));
+  EXPECT_EQ(ResolveName(dir.Path("MISSING/SUB/FILE")), dir.Path("MISSING/SUB/FILE"));
+  EXPECT_EQ(ResolveName(dir.root() + "\\NEW.VEK"), dir.Path("NEW.VEK"));
+  EXPECT_EQ(ResolveName(""), "");
+}
+
+TEST(ResolveName, LeavesOtherBytesAlone) {
+  TempDirectory dir;
+  dir.Write("\xE4.txt", "");
+  EXPECT_EQ(ResolveName(dir.Path("\xC4.TXT")), dir.Path("\xC4.TXT"));
+}
+
+}  // namespace
+}  // namespace dovetrax
