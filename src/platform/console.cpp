@@ -1,0 +1,150 @@
+#include "platform/console.h"
+
+namespace dovetrax {
+
+namespace {
+constexpr std::uint64_t kFlushIntervalMs = 40;
+// Reading the clock on every write would cost more than the write itself;
+// look at it every so many writes.
+constexpr unsigned kTouchesPerClockRead = 64;
+}  // namespace
+
+Console::Console(ScreenMemory& screen, Backend& backend) : screen_(screen), backend_(backend) {
+  cursor_.shape = backend.StartCursorShape();
+}
+
+void Console::GotoXY(int column, int row) {
+  if (!ScreenMemory::OnScreen(column, row)) return;
+  cursor_.column = column;
+  cursor_.row = row;
+}
+
+void Console::Advance() {
+  if (++cursor_.column > kScreenColumns) {
+    cursor_.column = 1;
+    if (++cursor_.row > kScreenRows) {
+      screen_.ScrollUp(attribute_);
+      cursor_.row = kScreenRows;
+    }
+  }
+}
+
+void Console::Write(char c) {
+  screen_.Put(cursor_.column, cursor_.row, Cell{static_cast<std::uint8_t>(c), attribute_});
+  Advance();
+}
+
+void Console::Write(std::string_view text) {
+  for (char c : text) Write(c);
+  Touch();
+}
+
+void Console::WriteTeletype(std::string_view bytes) {
+  for (char c : bytes) {
+    switch (c) {
+      case '\r':
+        cursor_.column = 1;
+        break;
+      case '\n':
+        if (++cursor_.row > kScreenRows) {
+          screen_.ScrollUp(attribute_);
+          cursor_.row = kScreenRows;
+        }
+        break;
+      case '\b':
+        if (cursor_.column > 1) --cursor_.column;
+        break;
+      case '\t':
+        do Write(' ');
+        while ((cursor_.column - 1) % 8 != 0);
+        break;
+      case '\a':
+        backend_.Tone(800, 50);
+        break;
+      default:
+        Write(c);
+    }
+  }
+  Touch();
+}
+
+void Console::ClearScreen() {
+  screen_.Fill(Cell{' ', attribute_});
+  cursor_.column = 1;
+  cursor_.row = 1;
+}
+
+std::optional<InputEvent> Console::NextEvent(int timeout_ms) {
+  if (!unread_.empty()) {
+    InputEvent e = unread_.front();
+    unread_.pop_front();
+    return e;
+  }
+  return backend_.WaitInput(timeout_ms);
+}
+
+std::uint8_t Console::ReadKey() {
+  if (pending_scan_) {
+    std::uint8_t s = *pending_scan_;
+    pending_scan_.reset();
+    return s;
+  }
+  Flush();
+  for (;;) {
+    std::optional<InputEvent> e = NextEvent(-1);
+    if (!e || e->kind != InputEvent::Kind::kKey) continue;
+    if (e->key.extended()) pending_scan_ = e->key.scan;
+    return e->key.code;
+  }
+}
+
+bool Console::KeyPressed() {
+  if (pending_scan_) return true;
+  Flush();
+  for (;;) {
+    std::optional<InputEvent> e = NextEvent(0);
+    if (!e) return false;
+    if (e->kind == InputEvent::Kind::kKey) {
+      unread_.push_front(*e);
+      return true;
+    }
+  }
+}
+
+InputEvent Console::ReadEvent() {
+  if (pending_scan_) {
+    std::uint8_t s = *pending_scan_;
+    pending_scan_.reset();
+    return InputEvent::Key(KeyPress::Extended(s));
+  }
+  Flush();
+  for (;;) {
+    if (std::optional<InputEvent> e = NextEvent(-1)) return *e;
+  }
+}
+
+void Console::Unread(const InputEvent& event) { unread_.push_front(event); }
+
+void Console::Delay(int ms) {
+  Flush();
+  if (ms > 0) backend_.SleepMs(ms);
+}
+
+void Console::Tone(int hz, int ms) {
+  backend_.Tone(hz, ms);
+  Delay(ms);
+}
+
+void Console::Flush() {
+  backend_.Present(screen_, cursor_);
+  last_flush_ms_ = backend_.NowMs();
+  touches_ = 0;
+}
+
+void Console::Touch() {
+  if (++touches_ < kTouchesPerClockRead) return;
+  touches_ = 0;
+  if (backend_.NowMs() - last_flush_ms_ >= kFlushIntervalMs) Flush();
+}
+
+}  // namespace dovetrax

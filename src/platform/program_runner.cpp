@@ -1,0 +1,212 @@
+#include "platform/program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+#include "platform/key_decoder.h"
+#include "platform/program_output_filter.h"
+#include "platform/signals.h"
+
+extern char** environ;
+
+namespace dovetrax {
+
+namespace {
+
+// How long one look at the child's output waits while the child runs.
+constexpr int kPollMs = 20;
+// How long output may still come after the child has exited. A pty delivers
+// what the child wrote a little after it; a grandchild that keeps the
+// terminal open is not waited for beyond this.
+constexpr int kDrainMs = 100;
+// A child that writes without pause is shown at least this often.
+constexpr std::uint64_t kShowEveryMs = 40;
+
+// The argument and environment vectors, built before the fork so that the
+// child does nothing between fork and exec that could allocate.
+struct ChildImage {
+  std::vector<std::string> strings;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
+
+ChildImage PrepareImage(const std::string& path, const std::vector<std::string>& args) {
+  ChildImage image;
+  image.strings.push_back(path);
+  image.strings.insert(image.strings.end(), args.begin(), args.end());
+  const std::size_t argc = image.strings.size();
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string_view text(*entry);
+    if (!text.starts_with("TERM=")) image.strings.emplace_back(text);
+  }
+  image.strings.emplace_back("TERM=dumb");
+  for (std::size_t i = 0; i < image.strings.size(); ++i) {
+    (i < argc ? image.argv : image.envp).push_back(image.strings[i].data());
+  }
+  image.argv.push_back(nullptr);
+  image.envp.push_back(nullptr);
+  return image;
+}
+
+// In the child, after fork: the pty becomes its controlling terminal and its
+// standard streams, every other descriptor closes, every signal goes back to
+// its default. A failed exec reports errno through `error_pipe`.
+[[noreturn]] void ExecChild(const ChildImage& image, int master, int slave, int error_pipe) {
+  close(master);
+  if (error_pipe < 3) error_pipe = fcntl(error_pipe, F_DUPFD_CLOEXEC, 3);
+  if (login_tty(slave) == 0) {
+    close_range(3, static_cast<unsigned>(error_pipe) - 1, 0);
+    close_range(static_cast<unsigned>(error_pipe) + 1, ~0U, 0);
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(image.argv[0], image.argv.data(), image.envp.data());
+  }
+  const int error = errno;
+  ssize_t ignored = write(error_pipe, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+int ExitStatusOf(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+// The parent's side of a run: output to the console, keys to the child.
+class ChildRelay {
+ public:
+  ChildRelay(Console& console, int master, pid_t pid)
+      : console_(console), master_(master), pid_(pid), shown_ms_(console.clock().NowMs()) {
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  }
+
+  // Relays until the child has exited and its output is drawn; gives its
+  // exit status.
+  int Run() {
+    for (;;) {
+      PassKeys();
+      if (!exit_status_) Reap();
+      if (!output_open_) {
+        if (exit_status_) break;
+        poll(nullptr, 0, kPollMs);  // output closed early: wait for the exit
+        continue;
+      }
+      const bool drawn = DrawOutput(exit_status_ ? kDrainMs : kPollMs);
+      if (!drawn && exit_status_) break;
+    }
+    console_.WriteTeletype(filter_.Finish());
+    Show();
+    return *exit_status_;
+  }
+
+ private:
+  void PassKeys() {
+    while (std::optional<InputEvent> event = console_.backend().WaitInput(0)) {
+      if (event->kind != InputEvent::Kind::kKey) continue;
+      const std::string bytes = EncodeKey(event->key);
+      if (bytes.empty()) continue;
+      // A child that reads nothing while its input fills up loses keys.
+      const ssize_t written = write(master_, bytes.data(), bytes.size());
+      (void)written;
+    }
+  }
+
+  void Reap() {
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) exit_status_ = ExitStatusOf(status);
+    if (r < 0 && errno != EINTR) exit_status_ = -1;  // reaped elsewhere: status unknown
+  }
+
+  // Waits up to wait_ms for output and draws it; false when none came.
+  bool DrawOutput(int wait_ms) {
+    pollfd fd{master_, POLLIN, 0};
+    const int ready = poll(&fd, 1, wait_ms);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) {
+      if (unflushed_) Show();
+      return false;
+    }
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      console_.WriteTeletype(filter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))));
+      unflushed_ = true;
+      if (console_.clock().NowMs() - shown_ms_ >= kShowEveryMs) Show();
+    } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+      output_open_ = false;  // EIO: no process holds the terminal any more
+    }
+    return true;
+  }
+
+  void Show() {
+    console_.Flush();
+    shown_ms_ = console_.clock().NowMs();
+    unflushed_ = false;
+  }
+
+  Console& console_;
+  const int master_;
+  const pid_t pid_;
+  ProgramOutputFilter filter_;
+  std::optional<int> exit_status_;
+  bool output_open_ = true;
+  bool unflushed_ = false;
+  std::uint64_t shown_ms_ = 0;
+};
+
+}  // namespace
+
+ProgramRun RunProgram(Console& console, const std::string& path, const std::vector<std::string>& args) {
+  const ChildImage image = PrepareImage(path, args);
+  winsize size{};
+  size.ws_row = kScreenRows;
+  size.ws_col = kScreenColumns;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) < 0) return {};
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  int error_pipe[2];
+  if (pipe2(error_pipe, O_CLOEXEC) < 0) {
+    close(master);
+    close(slave);
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) ExecChild(image, master, slave, error_pipe[1]);
+  close(slave);
+  close(error_pipe[1]);
+  int exec_error = 0;
+  ssize_t n = -1;
+  if (pid > 0) {
+    while ((n = read(error_pipe[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+  }
+  close(error_pipe[0]);
+  if (pid < 0 || n != 0) {  // no fork, or the exec failed (the pipe carried its errno)
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    close(master);
+    return {};
+  }
+  signals::SetRunningChild(pid);
+  const int status = ChildRelay(console, master, pid).Run();
+  signals::SetRunningChild(0);
+  close(master);
+  return {true, status};
+}
+
+}  // namespace dovetrax
