@@ -1,0 +1,136 @@
+// The scan of a whole file as raw bytes: a byte sum modulo 65536 and a count
+// of CR bytes, with the count shown in the Line number field at every line
+// end. Both are taken in one pass over each block, sixteen bytes at a time
+// where the processor allows. The per-line write is the hot cost; the
+// running count (line_count_field.h) writes only the digits that change.
+#include "jobs/file_scan.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "jobs/decimal_text.h"
+#include "jobs/line_count_field.h"
+#include "jobs/status_window.h"
+#include "platform/files/text_file.h"
+#include "text/text_utils.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr std::size_t kScanBlockSize = 256 * 1024;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr std::uint8_t kValueColumn = 20;
+constexpr std::uint8_t kStateRow = 7;
+constexpr std::uint8_t kTotalLinesRow = 9;
+constexpr std::uint8_t kChecksumRow = 10;
+
+// The read buffer starts on a page boundary: the kernel copies into a
+// buffer that is not 64-byte aligned several times more slowly.
+struct alignas(4096) ScanBlock {
+  unsigned char bytes[kScanBlockSize];
+};
+
+// What one pass gathers: the sum of the bytes (reduced modulo 65536 at the
+// end) and the number of CR bytes.
+struct BlockTotals {
+  std::uint64_t sum = 0;
+  std::uint64_t lines = 0;
+};
+
+// One byte at a time, for what the wide pass leaves over.
+void SumBytesOneByOne(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
+  for (std::size_t i = 0; i < count; ++i) {
+    totals.sum += bytes[i];
+    totals.lines += bytes[i] == kCarriageReturn;
+  }
+}
+
+#if defined(__SSE2__)
+std::uint64_t LaneTotal(__m128i byte_lanes) {
+  alignas(16) std::uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_sad_epu8(byte_lanes, _mm_setzero_si128()));
+  return halves[0] + halves[1];
+}
+
+// Sixty-four bytes a round: the sum by sums of absolute differences against
+// zero, the CRs counted in sixteen byte-wide counters that are emptied
+// before any of them can pass 255. Returns how many bytes it took.
+std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
+  constexpr std::size_t kRoundBytes = 64;
+  constexpr std::size_t kRoundsPerEmptying = 63;  // four counts a round: at most 252
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  __m128i sums = zero;
+  std::size_t rounds_left = count / kRoundBytes;
+  const unsigned char* p = bytes;
+  while (rounds_left > 0) {
+    const std::size_t rounds = rounds_left < kRoundsPerEmptying ? rounds_left : kRoundsPerEmptying;
+    rounds_left -= rounds;
+    __m128i crs = zero;
+    for (const unsigned char* end = p + rounds * kRoundBytes; p != end; p += kRoundBytes) {
+      for (int k = 0; k < 4; ++k) {
+        const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, zero));
+        crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(chunk, carriage_return));
+      }
+    }
+    totals.lines += LaneTotal(crs);
+  }
+  alignas(16) std::uint64_t halves[2];
+  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+  totals.sum += halves[0] + halves[1];
+  return static_cast<std::size_t>(p - bytes);
+}
+#else
+std::size_t SumBytesWide(const unsigned char*, std::size_t, BlockTotals&) { return 0; }
+#endif
+
+// Reads the file to its end; false on a read error. The line ends of a
+// block are counted first and then shown one by one: the screen goes through
+// the same counts in the same order as when each is shown at its CR.
+bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals) {
+  const std::unique_ptr<ScanBlock> block(new ScanBlock);
+  char* buffer = reinterpret_cast<char*>(block->bytes);
+  for (;;) {
+    const long got = reader.Read(buffer, kScanBlockSize);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    const auto count = static_cast<std::size_t>(got);
+    BlockTotals in_block;
+    const std::size_t wide = SumBytesWide(block->bytes, count, in_block);
+    SumBytesOneByOne(block->bytes + wide, count - wide, in_block);
+    totals.sum += in_block.sum;
+    totals.lines += in_block.lines;
+    field.Advance(in_block.lines);
+  }
+}
+
+}  // namespace
+
+bool ScanFile(Console& console, JobState& state, const ShortText& name) {
+  PutField(console, kValueColumn, kStateRow, "Checking VEK file    ");
+  RawReader reader;
+  if (!reader.Open(name)) return false;
+  const ShortText size_text = DecimalText(reader.Size());
+  LineCountField field(console);
+  BlockTotals totals;
+  const bool read_whole = ScanBlocks(reader, field, totals);
+  reader.Close();
+  if (!read_whole) return false;
+
+  constexpr std::uint64_t kMostLines = std::numeric_limits<std::uint32_t>::max();
+  state.file_size_text = size_text;
+  state.line_counter = static_cast<std::uint32_t>(totals.lines < kMostLines ? totals.lines : kMostLines);
+  PutField(console, kValueColumn, kTotalLinesRow, DecimalText(totals.lines));
+  state.checksum_text = HexText(static_cast<std::uint16_t>(totals.sum), true);
+  PutField(console, kValueColumn, kChecksumRow, "0x" + state.checksum_text);
+  return true;
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,18 @@
+// One pass over a file: its 16-bit byte sum, its count of CR bytes and its
+// size, shown in the status window as they are found.
+#pragma once
+
+#include "jobs/job_state.h"
+#include "platform/console.h"
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// Sets the line counter, the file size text and the checksum text of the
+// job record; false (and the record untouched) when the file cannot be
+// opened or a read fails. The status window must be open: the running count
+// goes to the Line number field, the totals to the Total lines and Checksum
+// fields.
+bool ScanFile(Console& console, JobState& state, const ShortText& name);
+
+}  // namespace dovetrax

@@ -1,0 +1,18 @@
+// The texts of the jobs' failure messages: the program's tag, a code, the
+// words "Fata error!" and three blanks, then what went wrong.
+#pragma once
+
+#include <string_view>
+
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+inline ShortText FatalMessage(std::string_view code, const ShortText& what) {
+  return ShortText("DOVETRAX: ") + code + " Fata error!   " + what;
+}
+
+// The converter's name as the callers give it to the launcher.
+inline constexpr std::string_view kConverterName = "VEK.COM";
+
+}  // namespace dovetrax

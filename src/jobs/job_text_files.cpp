@@ -1,0 +1,21 @@
+// The two job text files: every part file, block file and intermediate text
+// file is read through the job input and written through the job output.
+#include "jobs/part_format.h"
+#include "platform/files/file_services.h"
+
+namespace dovetrax {
+
+bool OpenInputText(JobState& state, const ShortText& name) {
+  state.input_name = name;
+  return state.input.Open(name);
+}
+
+// An existing file is appended to, so that a block file collects the parts
+// of several jobs; the writer cuts an old file at a Ctrl-Z near its end.
+bool OpenOutputText(JobState& state, const ShortText& name) {
+  state.output_name = name;
+  if (FileExists(name)) return state.output.OpenAppend(name);
+  return state.output.Create(name);
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,84 @@
+// Stepping the count: the last digit alone changes nine times in ten. The
+// whole count is written with PutField when it grows a digit, when it has
+// not been shown yet, or when something else has been written since (the
+// cursor is no longer behind the count, or the text attribute has changed);
+// otherwise only the changed digits go into screen memory, and the cursor,
+// which stands behind the count, stays.
+#include "jobs/line_count_field.h"
+
+#include "jobs/decimal_text.h"
+#include "jobs/status_window.h"
+
+namespace dovetrax {
+
+LineCountField::LineCountField(Console& console, std::uint64_t count) : console_(console), count_(count) {
+  const ShortText text = DecimalText(count);
+  first_ = kDigits - text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) digits_[first_ + i] = text[i];
+}
+
+void LineCountField::Advance(std::uint64_t lines) {
+  while (lines > 0) {
+    const char last = digits_[kDigits - 1];
+    if (last == '9' || !Untouched()) {
+      StepWithCarry();
+      --lines;
+      continue;
+    }
+    const auto room = static_cast<std::uint64_t>('9' - last);
+    const std::uint64_t run = lines < room ? lines : room;
+    StepLastDigit(run);
+    lines -= run;
+  }
+}
+
+// The terminal shows screen memory only when the console is touched, so one
+// touch for a run of at most nine steps is enough: every count it can show
+// is a whole one.
+void LineCountField::StepLastDigit(std::uint64_t run) {
+  ScreenMemory& screen = console_.screen();
+  Cell cell{' ', attribute_};
+  char& last = digits_[kDigits - 1];
+  for (std::uint64_t i = 0; i < run; ++i) {
+    cell.character = static_cast<std::uint8_t>(++last);
+    screen.Put(cursor_column_ - 1, kRow, cell);
+  }
+  count_ += run;
+  console_.Touch();
+}
+
+void LineCountField::StepWithCarry() {
+  ++count_;
+  std::size_t pos = kDigits;
+  while (pos > first_ && digits_[pos - 1] == '9') digits_[--pos] = '0';
+  if (pos == first_) {
+    digits_[--first_] = '1';
+    WriteWhole();
+    return;
+  }
+  ++digits_[--pos];
+  if (Untouched()) {
+    WriteDigits(pos);
+  } else {
+    WriteWhole();
+  }
+}
+
+void LineCountField::WriteDigits(std::size_t from) {
+  ScreenMemory& screen = console_.screen();
+  Cell cell{' ', attribute_};
+  for (std::size_t i = from; i < kDigits; ++i) {
+    cell.character = static_cast<std::uint8_t>(digits_[i]);
+    screen.Put(static_cast<int>(kColumn + (i - first_)), kRow, cell);
+  }
+  console_.Touch();
+}
+
+void LineCountField::WriteWhole() {
+  PutFieldView(console_, kColumn, kRow, std::string_view(digits_ + first_, kDigits - first_));
+  shown_ = true;
+  cursor_column_ = console_.WhereX();
+  attribute_ = console_.TextAttr();
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,43 @@
+// The part file format: the names formed from NAME, the lines of a part and
+// the job text files through which parts are written and read.
+#pragma once
+
+#include <cstdint>
+
+#include "jobs/job_state.h"
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// Binds the job input text file to the name and opens it for reading.
+bool OpenInputText(JobState& state, const ShortText& name);
+// Binds the job output text file to the name: appended to when it exists
+// (after the Ctrl-Z cut), created otherwise.
+bool OpenOutputText(JobState& state, const ShortText& name);
+
+ShortText PartFileName(const ShortText& stem, std::uint32_t part);  // NAME.!i
+ShortText SubjectLine(const ShortText& main_name, std::uint32_t part, std::uint32_t total);
+ShortText HeaderLine(const ShortText& file_size_text);
+ShortText TrailerLine(const ShortText& checksum_text, std::uint32_t part, std::uint32_t total,
+                      const ShortText& main_name);
+
+// True when the line, exactly as read, begins a part.
+bool IsHeaderLine(const ShortText& line);
+// True when the line, upper-cased, ends a part.
+bool IsTrailerLine(const ShortText& line);
+
+// The reader's rules for one part file: outside a part until a header, body
+// lines inside, a trailer ends a part; several parts per file.
+class PartReader {
+ public:
+  enum class LineKind { kIgnored, kHeader, kBody, kTrailer };
+  // Classifies the next line of the file and moves the state on.
+  LineKind Take(const ShortText& line);
+  bool inside_part() const { return inside_; }
+  void StartFile() { inside_ = false; }
+
+ private:
+  bool inside_ = false;
+};
+
+}  // namespace dovetrax

@@ -1,0 +1,34 @@
+// Where an outside program is found: the current directory, then each PATH
+// entry from left to right, then the program folder. In each directory the
+// DOS name (VEK.COM) is tried first, in any letter case, then the name the
+// program has on this system (vek).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// The name a DOS program has here: VEK.COM -> vek, PKUNZIP.EXE -> unzip,
+// ARJ.EXE -> arj; empty for any other name.
+std::string HostProgramName(const ShortText& dos_name);
+
+// The directories searched, in order. `path` is the value of PATH (null when
+// it is not set); it is split at ':' and an empty entry stands for the
+// current directory. An empty program folder is left out.
+std::vector<std::string> SearchDirectories(const char* path, const std::string& program_folder);
+
+// True when the name is a regular file (or a link to one) with execute
+// permission.
+bool IsProgramFile(const std::string& path);
+
+// The path of the first candidate that is a program, in a form that names it
+// relative to the current directory or absolutely (always with a '/', so it
+// is never looked up along PATH again).
+std::optional<std::string> FindProgram(const ShortText& dos_name, const char* path,
+                                       const std::string& program_folder);
+
+}  // namespace dovetrax

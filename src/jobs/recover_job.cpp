@@ -1,0 +1,213 @@
+// RecoverJob: reads NAME.!1, NAME.!2, ... by the part reader's rules into a
+// fresh NAME.VEK in the current directory, checks it against the first
+// trailer's checksum, has the converter turn it back into the file that was
+// sent, and unpacks a ZIP or ARJ archive on the archiver screen.
+#include "jobs/recover_job.h"
+
+#include <cstdint>
+
+#include "jobs/file_scan.h"
+#include "jobs/job_messages.h"
+#include "jobs/launcher.h"
+#include "jobs/line_count_field.h"
+#include "jobs/part_format.h"
+#include "jobs/status_window.h"
+#include "jobs/trailer_fields.h"
+#include "platform/files/file_services.h"
+#include "text/text_utils.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr int kClosingWaitMs = 20000;
+
+struct RecoverRun {
+  RecoverRun(JobContext& context, const ShortText& stem)
+      : job(context), part_base(stem + ".!"), text_file(StripPath(StripExtension(part_base)) + ".VEK") {}
+
+  JobContext& job;
+  ShortText part_base;  // the stem and ".!", directory included
+  ShortText text_file;  // NAME.VEK, always in the current directory
+  bool first_trailer = true;
+  bool text_file_started = false;
+  std::uint32_t body_lines = 0;
+  std::uint32_t total_parts = 1;
+  TrailerFields first;  // from the first trailer of the job
+
+  Console& console() { return job.console(); }
+  JobState& state() { return job.state; }
+  void Fail(const ShortText& message) { PutField(console(), 21, 18, message); }
+};
+
+// The rebuilt file is started afresh at the first part file, so that lines
+// left by an earlier job never stand before the new ones; later part files
+// append to it.
+bool OpenTextFile(RecoverRun& run) {
+  JobState& state = run.state();
+  if (run.text_file_started) return OpenOutputText(state, run.text_file);
+  state.output_name = run.text_file;
+  run.text_file_started = state.output.Create(run.text_file);
+  return run.text_file_started;
+}
+
+void TakeTrailer(RecoverRun& run, const ShortText& line) {
+  ++run.state().part_number;
+  if (!run.first_trailer) return;
+  run.first_trailer = false;
+  run.first = ReadTrailerFields(line);
+  run.total_parts = run.first.total_parts;
+  PutField(run.console(), 58, 10, IntText(static_cast<std::int32_t>(run.total_parts)));
+  PutField(run.console(), 58, 7, run.first.restored_name);
+}
+
+// Reads one open part file to its end, appending its body lines; false
+// after a failure, whose message is shown.
+bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
+  JobState& state = run.state();
+  const std::uint32_t part_before = state.part_number;
+  PartReader reader;
+  reader.StartFile();
+  ShortText line;
+  LineCountField count(run.console(), run.body_lines);
+  bool written = true;
+  while (written && !state.input.AtEnd()) {
+    state.input.ReadLine(line);
+    switch (reader.Take(line)) {
+      case PartReader::LineKind::kTrailer:
+        TakeTrailer(run, line);
+        break;
+      case PartReader::LineKind::kBody:
+        ++run.body_lines;
+        written = state.output.WriteLine(line);
+        count.Step();
+        break;
+      case PartReader::LineKind::kHeader:
+      case PartReader::LineKind::kIgnored:
+        break;
+    }
+  }
+  const bool readFailed = state.input.failed();
+  state.input.Close();
+  const bool closed = state.output.Close();
+  if (readFailed) {
+    run.Fail(FatalMessage("F(03)", "can't read: " + part_name));
+  } else if (!written || !closed) {
+    run.Fail(FatalMessage("F(03)", "can't write: " + run.text_file));
+  } else if (state.part_number == part_before) {
+    // The part number moves on only at a trailer: this file would be tried
+    // again and again.
+    run.Fail(FatalMessage("F(08)", "no part in: " + part_name));
+  } else if (reader.inside_part()) {
+    run.Fail(FatalMessage("F(08)", "no trailer in: " + part_name));
+  } else {
+    return true;
+  }
+  return false;
+}
+
+// The part loop; false after a failure, whose message is shown.
+bool RebuildTextFile(RecoverRun& run) {
+  JobState& state = run.state();
+  while (!state.recovery_finished) {
+    const ShortText part_name = run.part_base + IntText(static_cast<std::int32_t>(state.part_number));
+    if (!OpenInputText(state, part_name)) {
+      state.recovery_finished = true;
+      if (std::uint64_t{run.total_parts} + 1 != state.part_number) {
+        run.Fail(FatalMessage("F(04)", part_name + " missing."));
+        return false;
+      }
+      return true;
+    }
+    if (!OpenTextFile(run)) {
+      state.input.Close();
+      state.recovery_finished = true;
+      run.Fail(FatalMessage("F(03)", "can't write: " + run.text_file));
+      return false;
+    }
+    if (!ReadPartFile(run, part_name)) {
+      state.recovery_finished = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Scan, checksum test, conversion back; false after a failure, whose
+// message is shown.
+bool CheckAndConvert(RecoverRun& run) {
+  JobState& state = run.state();
+  Console& console = run.console();
+  PutField(console, 20, 8, "         ");
+  if (!ScanFile(console, state, run.text_file)) {
+    run.Fail(FatalMessage("F(02)", "can't read: " + run.text_file));
+    return false;
+  }
+  // What follows "0x", compared exactly: letter case counts.
+  if (!(CarriedChecksum(run.first.checksum_token) == state.checksum_text)) {
+    run.Fail(FatalMessage("F(05)", "BAD CRC in file: " + run.text_file));
+    return false;
+  }
+  PutField(console, 20, 7, "Convert to VEK file  ");
+  PutField(console, 58, 8, run.text_file);
+  const LaunchResult converter = RunExternal(run.job, kConverterName, LowerText(run.text_file), true);
+  if (!converter.found) return false;
+  if (converter.exit_status != 0) {
+    // NAME.VEK stays, so that nothing rebuilt is lost.
+    run.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    return false;
+  }
+  DeleteFile(run.text_file);
+  return true;
+}
+
+void RunArchiver(RecoverRun& run, const ShortText& title, const ShortText& program,
+                 const ShortText& parameters) {
+  run.job.cursor.RestoreCursor();
+  OpenArchiverScreen(run.job.kit, title);
+  RunExternal(run.job, program, parameters, false);
+  run.job.kit.CloseWindow();
+  run.job.cursor.HideCursor();
+}
+
+// A ZIP or ARJ archive that came back is unpacked; whether the archiver was
+// found or how it ended does not change the outcome.
+void Unpack(RecoverRun& run) {
+  const ShortText& restored = run.first.restored_name;
+  const ShortText extension = ArchiveExtension(restored);
+  if (extension == "ZIP") {
+    RunArchiver(run, " PKWARE ", "PKUNZIP.EXE", ArchiverFileArgument(restored));
+  } else if (extension == "ARJ") {
+    RunArchiver(run, " ARJ ", "ARJ.EXE", " X " + ArchiverFileArgument(restored));
+  }
+}
+
+}  // namespace
+
+void RecoverJob(JobContext& job, const ShortText& first_part_name) {
+  JobState& state = job.state;
+  Console& console = job.console();
+  state.part_number = 1;
+  job.cursor.HideCursor();
+  ShowStatusPanel(job.kit, " RECOVER PROCESS ");
+  const ShortText stem = StripExtension(first_part_name);
+  PutField(console, 20, 7, "Recover VEK file  ");
+  PutField(console, 20, 12, "Non EXPORT Selected");
+
+  RecoverRun run(job, stem);
+  state.recovery_finished = false;
+
+  const bool done = RebuildTextFile(run) && CheckAndConvert(run);
+  if (done) {
+    Unpack(run);
+    PutField(console, 20, 7, "Recover file DONE      ");
+    PutField(console, 21, 18, "PRESS ANY KEY ...");
+  } else {
+    PutField(console, 20, 7, "PRESS ANY KEY ...     ");
+  }
+  job.kit.WaitKey(kClosingWaitMs);
+  job.kit.CloseWindow();
+  job.cursor.RestoreCursor();
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "jobs/job_context.h"
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// Joins the parts starting at the first part file, checks, converts back
+// and unpacks a ZIP or ARJ archive.
+void RecoverJob(JobContext& job, const ShortText& first_part_name);
+
+}  // namespace dovetrax

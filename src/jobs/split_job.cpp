@@ -1,0 +1,227 @@
+// SplitJob: the converter turns the source into NAME.VEK, the scan takes its
+// size and checksum, and the copy cuts it into parts of 14 lines per
+// kilobyte asked for, each framed by a header and a trailer (and by the
+// message envelope for an export). CopyPartLines moves the body lines.
+#include "jobs/split_job.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "jobs/file_scan.h"
+#include "jobs/job_messages.h"
+#include "jobs/launcher.h"
+#include "jobs/line_count_field.h"
+#include "jobs/part_format.h"
+#include "jobs/status_window.h"
+#include "jobs/text_line_count.h"
+#include "platform/files/file_services.h"
+#include "text/text_utils.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr std::uint32_t kLinesPerKilobyte = 14;
+// Part numbers travel in 16 bits on the receiving side.
+constexpr std::uint64_t kMostParts = 65535;
+constexpr int kClosingWaitMs = 20000;
+
+struct SplitNames {
+  ShortText main;        // the source without its directory: DEMO.ZIP
+  ShortText stem;        // NAME: DEMO
+  ShortText text_file;   // NAME.VEK
+  ShortText block_file;  // NAME.BLK
+};
+
+SplitNames FormNames(const ShortText& source) {
+  SplitNames names;
+  names.main = StripPath(source);
+  names.stem = StripExtension(names.main);
+  names.text_file = names.stem + ".VEK";
+  names.block_file = names.stem + ".BLK";
+  return names;
+}
+
+std::uint32_t PartsFor(std::uint64_t lines, std::uint32_t lines_per_part) {
+  if (lines == 0) return 1;
+  const std::uint64_t parts = (lines + lines_per_part - 1) / lines_per_part;
+  return parts > kMostParts ? static_cast<std::uint32_t>(kMostParts + 1) : static_cast<std::uint32_t>(parts);
+}
+
+// A part file is started afresh, so that what an earlier split left in it
+// never travels with this set; the block file collects parts and is
+// appended to.
+bool OpenDestination(JobState& state, const ShortText& destination) {
+  if (state.block_mode) return OpenOutputText(state, destination);
+  state.output_name = destination;
+  return state.output.Create(destination);
+}
+
+enum class PartOutcome { kWritten, kOpenFailed, kReadFailed, kWriteFailed };
+
+struct PartJob {
+  JobContext& job;
+  const SplitNames& names;
+  const ShortText& addressee;
+};
+
+// One part in its layout: envelope, header, body, trailer, envelope.
+PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
+  JobState& state = part.job.state;
+  if (!OpenDestination(state, destination)) return PartOutcome::kOpenFailed;
+  const bool envelope = !part.addressee.empty();
+  TextWriter& out = state.output;
+  if (envelope) {
+    out.WriteLine(part.addressee);
+    out.WriteLine(SubjectLine(part.names.main, state.part_number, state.total_parts));
+    out.WriteLine("");
+  }
+  out.WriteLine(HeaderLine(state.file_size_text));
+  if (!out.failed()) CopyPartLines(part.job);
+  if (state.input.is_open() && state.input.failed()) {
+    out.Close();
+    return PartOutcome::kReadFailed;
+  }
+  out.WriteLine(TrailerLine(state.checksum_text, state.part_number, state.total_parts, part.names.main));
+  if (envelope) {
+    out.WriteLine("");
+    out.WriteLine("/EX");
+  }
+  return out.Close() ? PartOutcome::kWritten : PartOutcome::kWriteFailed;
+}
+
+// Runs the part loop; false after a failure, whose message is shown.
+bool CutParts(JobContext& job, const SplitNames& names, const ShortText& addressee) {
+  JobState& state = job.state;
+  Console& console = job.console();
+  const PartJob partJob{job, names, addressee};
+  while (!state.end_of_input) {
+    ++state.part_number;
+    const ShortText partName = PartFileName(names.stem, state.part_number);
+    PutField(console, 20, 7, "Dividing VEK file    ");
+    PutField(console, 58, 8, partName + "  ");
+    PutField(console, 58, 10, IntText(static_cast<std::int32_t>(state.total_parts)));
+    const ShortText& destination = state.block_mode ? names.block_file : partName;
+    switch (WritePart(partJob, destination)) {
+      case PartOutcome::kWritten:
+        break;
+      case PartOutcome::kOpenFailed:
+        PutField(console, 21, 18, FatalMessage("F(03)", "can't write: " + partName));
+        state.end_of_input = true;
+        return false;
+      case PartOutcome::kReadFailed:
+        PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+        state.end_of_input = true;
+        return false;
+      case PartOutcome::kWriteFailed:
+        PutField(console, 21, 18, FatalMessage("F(03)", "can't write: " + destination));
+        state.end_of_input = true;
+        return false;
+    }
+  }
+  return true;
+}
+
+// Steps from the converter to the last part; false after a failure, whose
+// message is shown. `converterMissing` is set when the launcher found no
+// converter: the job then closes at once.
+bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& source,
+                   const ShortText& addressee, std::uint8_t k, bool& converterMissing) {
+  JobState& state = job.state;
+  Console& console = job.console();
+  // A NAME.VEK left by an earlier run must not be cut when this converter
+  // makes none.
+  DeleteFile(names.text_file);
+  const LaunchResult converter = RunExternal(job, kConverterName, source, true);
+  if (!converter.found) {
+    converterMissing = true;
+    return false;
+  }
+  if (converter.exit_status != 0) {
+    PutField(console, 21, 18, FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    return false;
+  }
+  if (!ScanFile(console, state, names.text_file)) {
+    PutField(console, 21, 18, FatalMessage("F(02)", "can't read: " + names.text_file));
+    return false;
+  }
+  state.lines_per_part = kLinesPerKilobyte * (k == 0 ? 1u : k);
+  const std::optional<std::uint64_t> lines = CountTextLines(names.text_file);
+  if (!lines) {
+    PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+    return false;
+  }
+  state.total_parts = PartsFor(*lines, state.lines_per_part);
+  if (state.total_parts > kMostParts) {
+    PutField(console, 21, 18, FatalMessage("F(07)", "too many parts: " + names.text_file));
+    return false;
+  }
+  if (!OpenInputText(state, names.text_file)) {
+    PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+    return false;
+  }
+  state.input_name = names.text_file;
+  state.end_of_input = false;
+  state.line_counter = 0;
+  PutField(console, 20, 8, "         ");
+  const bool cut = CutParts(job, names, addressee);
+  if (state.input.is_open()) state.input.Close();
+  return cut;
+}
+
+}  // namespace
+
+void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
+  JobState& state = job.state;
+  Console& console = job.console();
+  state.part_number = 0;
+  const SplitNames names = FormNames(source);
+  job.cursor.HideCursor();
+  ShowStatusPanel(job.kit, " SPLIT PROCESS ");
+  PutField(console, 20, 12, addressee.empty() ? ShortText("Non EXPORT Selected") : addressee);
+  PutField(console, 58, 7, names.main);
+  PutField(console, 20, 7, "Convert at VEK file  ");
+  PutField(console, 58, 8, names.text_file);
+
+  bool converterMissing = false;
+  const bool done = ConvertAndCut(job, names, source, addressee, k, converterMissing);
+  if (converterMissing) {
+    // The launcher has shown F(01), beeped and waited already.
+    job.kit.CloseWindow();
+    job.cursor.RestoreCursor();
+    return;
+  }
+  if (done) {
+    PutField(console, 20, 7, "Split file DONE        ");
+    PutField(console, 21, 18, "PRESS ANY KEY ...");
+  } else {
+    PutField(console, 20, 7, "PRESS ANY KEY ...     ");
+  }
+  job.kit.WaitKey(kClosingWaitMs);
+  job.kit.CloseWindow();
+  job.cursor.RestoreCursor();
+}
+
+void CopyPartLines(JobContext& job) {
+  JobState& state = job.state;
+  ShortText line;
+  LineCountField count(job.console(), state.line_counter);
+  for (std::uint32_t index = 1;; ++index) {
+    if (state.input.AtEnd()) {
+      state.end_of_input = true;
+      // After a read error the file stays open so that the job can tell it
+      // from the end, and NAME.VEK stays on the disk.
+      if (state.input.failed()) return;
+      state.input.Close();
+      DeleteFile(state.input_name);
+      return;
+    }
+    if (index > state.lines_per_part) return;
+    ++state.line_counter;
+    count.Step();
+    state.input.ReadLine(line);
+    if (!state.output.WriteLine(line)) return;
+  }
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,52 @@
+// Reading the fields of a trailer line and what the recover job derives
+// from them.
+#include "jobs/trailer_fields.h"
+
+#include <cstddef>
+
+#include "text/text_utils.h"
+
+namespace dovetrax {
+
+namespace {
+constexpr std::uint32_t kMostParts = 65535;
+}  // namespace
+
+TrailerFields ReadTrailerFields(const ShortText& trailer_line) {
+  TrailerFields fields;
+  fields.checksum_token = ExtractWords(trailer_line, 6, 1);
+  fields.total_parts = PartCount(ExtractWords(trailer_line, 10, 1));
+  fields.restored_name = ExtractWords(trailer_line, 12, 1);
+  return fields;
+}
+
+std::uint32_t PartCount(const ShortText& word) {
+  if (word.empty()) return 0;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (word[i] < '0' || word[i] > '9') return 0;
+    value = value * 10 + static_cast<std::uint32_t>(word[i] - '0');
+    if (value > kMostParts) return 0;
+  }
+  return value;
+}
+
+ShortText CarriedChecksum(const ShortText& token) {
+  if (token.size() <= 2) return ShortText();
+  return ShortText(token.view().substr(2, 4));
+}
+
+ShortText ArchiveExtension(const ShortText& restored_name) {
+  const ShortText name = StripPath(restored_name);
+  const std::size_t dot = name.view().find('.');
+  const std::size_t start = dot == std::string_view::npos ? 0 : dot + 1;
+  return UpperText(ShortText(name.view().substr(start, 3)));
+}
+
+ShortText ArchiverFileArgument(const ShortText& restored_name) {
+  const ShortText name = StripPath(restored_name);
+  if (!name.empty() && name[0] == '-') return "./" + name;
+  return name;
+}
+
+}  // namespace dovetrax
