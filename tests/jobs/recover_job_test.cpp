@@ -1,0 +1,511 @@
+// The recover job: which part files it reads and what it keeps of them,
+// the checks, the converter and the archivers, its failures, and round
+// trips from a real split through the real vek, unzip and arj.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/part_texts.h"
+#include "jobs/recover_job.h"
+#include "jobs/split_job.h"
+
+namespace dovetrax {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Files = std::map<std::string, std::string>;  // name -> content
+
+class RecoverJobTest : public JobHarness {
+ protected:
+  void SetUp() override {
+    JobHarness::SetUp();
+    fs::create_directories(Root("fake"));
+    SetPath(Root("fake") + ":/usr/bin:/bin");
+    FakeConverter();
+  }
+
+  // A converter that records its arguments, keeps a copy of the text file
+  // it is given as converted.vek, makes `restored` (when named) and exits
+  // with `status`.
+  void FakeConverter(const std::string& restored = "", int status = 0) {
+    std::string body = RecordArguments(Root("vek.args")) + "\n";
+    body += "/bin/cat \"$1\" > '" + Root("converted.vek") + "'\n";
+    if (!restored.empty()) body += ": > './" + restored + "'\n";
+    body += "exit " + std::to_string(status);
+    Script(Root("fake/vek"), body);
+  }
+  // An archiver that records its arguments and shows a line.
+  void FakeArchiver(const std::string& name) {
+    Script(Root("fake/" + name), RecordArguments(Root(name + ".args")) + "\necho " + name + " ran");
+  }
+
+  // The parts of a set carrying `body_of_each`, with the checksum of their
+  // joined text.
+  std::vector<std::string> PartsOf(const std::vector<std::vector<std::string>>& body_of_each,
+                                   const std::string& name = "DEMO.TXT", const std::string& addressee = "") {
+    std::string text;
+    for (const auto& body : body_of_each) text += Joined(body);
+    std::vector<std::string> parts;
+    const int total = static_cast<int>(body_of_each.size());
+    for (int i = 1; i <= total; ++i) {
+      parts.push_back(PartText(PartLayout{addressee, name, i, total, std::to_string(text.size()),
+                                          "0x" + ChecksumText(text), body_of_each[i - 1]}));
+    }
+    return parts;
+  }
+
+  void Place(const Files& files) {
+    for (const auto& [name, content] : files) Write(name, content);
+  }
+  void ExpectUnchanged(const Files& files) {
+    for (const auto& [name, content] : files) EXPECT_EQ(Read(name), content) << name;
+  }
+  // A real program's output may run on into row 18; the message is then
+  // written over it and only its own characters are certain.
+  void ExpectDone(bool programOutputAround = false) {
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+    if (programOutputAround) {
+      EXPECT_EQ(ScreenText(Paused(), 21, 18, 17), "PRESS ANY KEY ...");
+    } else {
+      EXPECT_EQ(MessageField(Paused()), "PRESS ANY KEY ...");
+    }
+  }
+  void ExpectFailed(const std::string& message) {
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
+    EXPECT_EQ(MessageField(Paused(), message.size()), message);
+  }
+  void Clear() {
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    for (const char* f : {"vek.args", "converted.vek", "unzip.args", "arj.args"}) fs::remove(Root(f));
+    backend_.Forget();
+  }
+};
+
+const std::vector<std::string> kJunk = {"Msg #12 from SOMEONE", "", "/EX", "--- tearline"};
+
+TEST_F(RecoverJobTest, ThreePartFilesWithEnvelopesGiveExactlyTheBodyLines) {
+  const std::vector<std::vector<std::string>> bodies = {NumberedLines(1, 14), NumberedLines(15, 28),
+                                                        NumberedLines(29, 33)};
+  const std::vector<std::string> parts = PartsOf(bodies, "DEMO.TXT", "ALL");
+  const Files files = {{"DEMO.!1", Joined(kJunk) + parts[0] + Joined(kJunk)},
+                       {"DEMO.!2", parts[1]},
+                       {"DEMO.!3", parts[2] + "added by the gateway\r\n"}};
+  Place(files);
+  const ScreenMemory before = pc_.screen();
+
+  RecoverJob(job_, "DEMO.!1");
+
+  EXPECT_EQ(Read(Root("converted.vek")), Joined(NumberedLines(1, 33)));
+  // The converter gets the lower-cased name, spelled as the file is.
+  EXPECT_EQ(Read(Root("vek.args")), "[DEMO.VEK]\n");
+  EXPECT_FALSE(Exists("DEMO.VEK"));
+  ExpectUnchanged(files);
+  ExpectDone();
+  const ScreenMemory& shown = Paused();
+  EXPECT_EQ(ScreenText(shown, 20, 12, 19), "Non EXPORT Selected");
+  EXPECT_EQ(ScreenText(shown, 58, 7, 9), "DEMO.TXT ");
+  EXPECT_EQ(ScreenText(shown, 58, 8, 9), "DEMO.VEK ");
+  EXPECT_EQ(ScreenText(shown, 58, 10, 2), "3 ");
+  EXPECT_EQ(ScreenText(shown, 20, 9, 3), "33 ");
+  ExpectClosedAndRestored(before);
+}
+
+struct LayoutCase {
+  const char* what;
+  std::function<Files()> files;
+  std::string rebuilt;  // what NAME.VEK holds when the converter runs
+};
+
+TEST_F(RecoverJobTest, FindsThePartsWhereverTheTrailersSayTheyEnd) {
+  const std::vector<std::vector<std::string>> bodies = {NumberedLines(1, 3), NumberedLines(4, 6),
+                                                        NumberedLines(7, 8)};
+  const std::string all = Joined(NumberedLines(1, 8));
+  const std::vector<std::string> p = PartsOf(bodies);
+  const std::string bogus = PartsOf({{"BOGUS"}})[0];
+  const std::vector<LayoutCase> cases = {
+      {"all three parts in NAME.!1", [&] { return Files{{"DEMO.!1", p[0] + p[1] + p[2]}}; }, all},
+      {"parts 1 and 2 in NAME.!1, part 3 in NAME.!3; NAME.!2 is never opened",
+       [&] { return Files{{"DEMO.!1", p[0] + p[1]}, {"DEMO.!2", bogus}, {"DEMO.!3", p[2]}}; }, all},
+      {"a trailer in small letters ends its part",
+       [&] {
+         std::string lower = p[1];
+         lower.replace(lower.find("=== Dovetrax"), 12, "=== dovetrax");
+         return Files{{"DEMO.!1", p[0]}, {"DEMO.!2", lower}, {"DEMO.!3", p[2]}};
+       },
+       all},
+      {"a header in small letters or after a blank starts no part",
+       [&] {
+         const std::string fake = "=== top KORVEL\r\nNOT A BODY LINE\r\n" + TrailerText("0x0", 1, "1", "X") + "\r\n" +
+                                  " " + HeaderText("1") + "\r\nNOR THIS\r\n";
+         return Files{{"DEMO.!1", fake + p[0]}, {"DEMO.!2", p[1]}, {"DEMO.!3", p[2]}};
+       },
+       all},
+      {"a blank line in a part is kept, one outside is not",
+       [&] {
+         const std::vector<std::string> withBlank = PartsOf({{"a", "", "b"}});
+         return Files{{"DEMO.!1", "\r\n" + withBlank[0] + "\r\n"}};
+       },
+       "a\r\n\r\nb\r\n"},
+      {"a part without body lines",
+       [&] {
+         const std::vector<std::string> q = PartsOf({{"only"}, {}});
+         return Files{{"DEMO.!1", q[0]}, {"DEMO.!2", q[1]}};
+       },
+       "only\r\n"},
+      {"a body line of 300 characters arrives as 255",
+       [&] {
+         std::string part = PartsOf({{std::string(255, 'x')}})[0];
+         part.insert(part.find("xxx"), std::string(45, 'x'));
+         return Files{{"DEMO.!1", part}};
+       },
+       std::string(255, 'x') + "\r\n"},
+      {"a NAME.VEK left here before is started afresh",
+       [&] { return Files{{"DEMO.VEK", "LEFT OVER\r\n"}, {"DEMO.!1", p[0] + p[1] + p[2]}}; }, all},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Files files = c.files();
+    Place(files);
+    files.erase("DEMO.VEK");
+
+    RecoverJob(job_, "DEMO.!1");
+
+    ExpectDone();
+    EXPECT_EQ(Read(Root("converted.vek")), c.rebuilt);
+    EXPECT_FALSE(Exists("DEMO.VEK"));
+    ExpectUnchanged(files);
+  }
+}
+
+TEST_F(RecoverJobTest, PartFilesElsewhereGiveTheTextFileHere) {
+  const std::vector<std::string> p = PartsOf({NumberedLines(1, 2), NumberedLines(3, 4)});
+  Write(Root("Parts/DEMO.!1"), p[0]);
+  Write(Root("Parts/DEMO.!2"), p[1]);
+
+  RecoverJob(job_, "../PARTS/DEMO.!1");
+
+  ExpectDone();
+  EXPECT_EQ(Read(Root("converted.vek")), Joined(NumberedLines(1, 4)));
+  EXPECT_EQ(Read(Root("vek.args")), "[DEMO.VEK]\n");
+  EXPECT_FALSE(Exists(Root("Parts/DEMO.VEK")));
+}
+
+TEST_F(RecoverJobTest, LineNumberCountsOnAcrossPartFiles) {
+  const std::vector<std::string> p = PartsOf({NumberedLines(1, 14), NumberedLines(15, 24), {"L25"}});
+  Place({{"DEMO.!1", p[0]}, {"DEMO.!2", p[1]}});
+
+  RecoverJob(job_, "DEMO.!1");
+
+  // The third part is missing, so the count of the rebuild stays on the screen.
+  EXPECT_EQ(ScreenText(Paused(), 20, 8, 3), "24 ");
+}
+
+TEST_F(RecoverJobTest, ChecksumTokenIsComparedAfterItsFirstTwoCharactersExactly) {
+  // "%" CR LF sums to 0x3C.
+  struct TokenCase {
+    std::string token;
+    bool matches;
+  };
+  for (const TokenCase& c : std::vector<TokenCase>{{"0x3C", true}, {"ZZ3C", true}, {"0x3c", false},
+                                                    {"0x03C", false}, {"0x", false}}) {
+    SCOPED_TRACE(c.token);
+    Clear();
+    Write("DEMO.!1", HeaderText("3") + "\r\n%\r\n" + TrailerText(c.token, 1, "1", "DEMO.TXT") + "\r\n");
+
+    RecoverJob(job_, "DEMO.!1");
+
+    if (c.matches) {
+      ExpectDone();
+    } else {
+      ExpectFailed("DOVETRAX: F(05) Fata error!   BAD CRC in file: DEMO.VEK");
+      EXPECT_FALSE(Exists(Root("vek.args")));
+      EXPECT_EQ(Read("DEMO.VEK"), "%\r\n");
+    }
+  }
+}
+
+struct RecoverFailure {
+  const char* what;
+  std::function<Files()> files;
+  std::string given;
+  std::string message;
+  std::optional<std::string> text_file;  // what NAME.VEK holds afterwards
+};
+
+TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
+  const auto four = [this] { return PartsOf({{"a"}, {"b"}, {"c"}, {"d"}}); };
+  const std::vector<RecoverFailure> cases = {
+      {"part 3 of 4 missing",
+       [&] {
+         const auto p = four();
+         return Files{{"DEMO.!1", p[0]}, {"DEMO.!2", p[1]}, {"DEMO.!4", p[3]}};
+       },
+       "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!3 missing.", "a\r\nb\r\n"},
+      {"part 3 of 4 missing, parts in another directory",
+       [&] {
+         const auto p = four();
+         return Files{{"../parts/DEMO.!1", p[0]}, {"../parts/DEMO.!2", p[1]}};
+       },
+       "../parts/DEMO.!1", "DOVETRAX: F(04) Fata error!   ../parts/DEMO.!3 missing.", "a\r\nb\r\n"},
+      {"more parts than the first trailer says",
+       [&] {
+         const auto one = PartsOf({{"a"}});
+         const auto two = PartsOf({{"a"}, {"b"}});
+         return Files{{"DEMO.!1", one[0]}, {"DEMO.!2", two[1]}};
+       },
+       "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!3 missing.", "a\r\nb\r\n"},
+      {"a total of 70000 counts as 0",
+       [&] { return Files{{"DEMO.!1", HeaderText("3") + "\r\na\r\n" + TrailerText("0x3D", 1, "70000", "D.TXT") + "\r\n"}}; },
+       "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.", "a\r\n"},
+      {"a total that is no number counts as 0",
+       [&] { return Files{{"DEMO.!1", HeaderText("3") + "\r\na\r\n" + TrailerText("0x3D", 1, "1x", "D.TXT") + "\r\n"}}; },
+       "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.", "a\r\n"},
+      {"a second header inside a part is a body line",
+       [&] {
+         std::string part = PartsOf({{"a", "b"}})[0];
+         part.insert(part.find("a\r\n"), HeaderText("6") + "\r\n");
+         return Files{{"DEMO.!1", part}};
+       },
+       "DEMO.!1", "DOVETRAX: F(05) Fata error!   BAD CRC in file: DEMO.VEK",
+       HeaderText("6") + "\r\na\r\nb\r\n"},
+      {"a header without a trailer",
+       [&] { return Files{{"DEMO.!1", HeaderText("3") + "\r\na\r\nb\r\n"}}; },
+       "DEMO.!1", "DOVETRAX: F(08) Fata error!   no part in: DEMO.!1", "a\r\nb\r\n"},
+      {"an empty part file",
+       [&] {
+         const auto p = PartsOf({{"a"}, {"b"}});
+         return Files{{"DEMO.!1", p[0]}, {"DEMO.!2", ""}};
+       },
+       "DEMO.!1", "DOVETRAX: F(08) Fata error!   no part in: DEMO.!2", "a\r\n"},
+      {"a part file without a header",
+       [&] {
+         const auto p = PartsOf({{"a"}, {"b"}});
+         return Files{{"DEMO.!1", p[0]}, {"DEMO.!2", "just a message\r\n"}};
+       },
+       "DEMO.!1", "DOVETRAX: F(08) Fata error!   no part in: DEMO.!2", "a\r\n"},
+      {"a part file that ends inside its second part",
+       [&] {
+         const auto p = PartsOf({{"a"}, {"b"}, {"c"}});
+         return Files{{"DEMO.!1", p[0] + HeaderText("9") + "\r\nb\r\n"}};
+       },
+       "DEMO.!1", "DOVETRAX: F(08) Fata error!   no trailer in: DEMO.!1", "a\r\nb\r\n"},
+      {"a converter that fails keeps the text file",
+       [&] {
+         FakeConverter("", 2);
+         return Files{{"DEMO.!1", PartsOf({{"a"}})[0]}};
+       },
+       "DEMO.!1", "DOVETRAX: F(06) Fata error!   converter failed: VEK.COM", "a\r\n"},
+      {"no converter",
+       [&] {
+         fs::remove(Root("fake/vek"));
+         return Files{{"DEMO.!1", PartsOf({{"a"}})[0]}};
+       },
+       "DEMO.!1", "DOVETRAX: F(01) Fata error!   can't find: VEK.COM", "a\r\n"},
+      {"a read error in a part file",
+       [&] {
+         // A regular file by its type, whose first read fails.
+         fs::create_symlink("/proc/self/mem", "DEMO.!1");
+         return Files{};
+       },
+       "DEMO.!1", "DOVETRAX: F(03) Fata error!   can't read: DEMO.!1", ""},
+      {"a full disk under the text file",
+       [&] {
+         fs::create_symlink("/dev/full", "DEMO.VEK");
+         return Files{{"DEMO.!1", PartsOf({{"a"}})[0]}};
+       },
+       "DEMO.!1", "DOVETRAX: F(03) Fata error!   can't write: DEMO.VEK", std::nullopt},
+  };
+  for (const RecoverFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    fs::create_directories(Root("parts"));
+    for (const auto& entry : fs::directory_iterator(Root("parts"))) fs::remove(entry.path());
+    FakeConverter();
+    const Files files = c.files();
+    Place(files);
+    const ScreenMemory before = pc_.screen();
+
+    RecoverJob(job_, c.given);
+
+    ExpectFailed(c.message);
+    if (c.text_file) {
+      EXPECT_EQ(Read("DEMO.VEK"), *c.text_file);
+    }
+    ExpectUnchanged(files);
+    ExpectClosedAndRestored(before);
+  }
+}
+
+TEST_F(RecoverJobTest, FirstTrailerTotalOutside0To65535CountsAs0) {
+  struct TotalCase {
+    std::string word;
+    std::string shown;
+  };
+  for (const TotalCase& c : std::vector<TotalCase>{
+           {"65535", "65535"}, {"65536", "0    "}, {"70000", "0    "}, {"99999999999", "0    "}, {"-1", "0 "}, {"1x", "0 "}}) {
+    SCOPED_TRACE(c.word);
+    Clear();
+    Write("DEMO.!1", HeaderText("3") + "\r\na\r\n" + TrailerText("0x3D", 1, c.word, "DEMO.TXT") + "\r\n");
+
+    RecoverJob(job_, "DEMO.!1");
+
+    EXPECT_EQ(ScreenText(Paused(), 58, 10, static_cast<int>(c.shown.size())), c.shown);
+    ExpectFailed("DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
+  }
+}
+
+struct ArchiveCase {
+  std::string restored;  // word 12 of the first trailer
+  std::string made;      // what the converter makes here
+  std::string archiver;  // the program run, empty for none
+  std::string title;
+  std::string received;
+};
+
+TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
+  const std::vector<ArchiveCase> cases = {
+      {"DATA.zip", "DATA.zip", "unzip", " PKWARE ", "[DATA.zip]\n"},
+      {"DATA.ARJ", "DATA.ARJ", "arj", " ARJ ", "[x]\n[DATA.ARJ]\n"},
+      {"DATA.LZH", "DATA.LZH", "", "", ""},
+      {"DATA.TXT", "DATA.TXT", "", "", ""},
+      // No dot: the first three characters decide.
+      {"ZIPPED", "ZIPPED", "unzip", " PKWARE ", "[ZIPPED]\n"},
+      // A trailer's name is outside input: only its file part is used, and
+      // an archiver never takes it for an option.
+      {"-rf.zip", "-rf.zip", "unzip", " PKWARE ", "[./-rf.zip]\n"},
+      {"../../EVIL.ZIP", "EVIL.ZIP", "unzip", " PKWARE ", "[EVIL.ZIP]\n"},
+  };
+  FakeArchiver("unzip");
+  FakeArchiver("arj");
+  for (const ArchiveCase& c : cases) {
+    SCOPED_TRACE(c.restored);
+    Clear();
+    FakeConverter(c.made);
+    Write("DATA.!1", PartsOf({{"x"}}, c.restored)[0]);
+    const ScreenMemory before = pc_.screen();
+
+    RecoverJob(job_, "DATA.!1");
+
+    ExpectDone();
+    EXPECT_FALSE(Exists("DATA.VEK"));
+    EXPECT_EQ(Exists(Root("unzip.args")), c.archiver == "unzip");
+    EXPECT_EQ(Exists(Root("arj.args")), c.archiver == "arj");
+    if (!c.archiver.empty()) {
+      EXPECT_EQ(Read(Root(c.archiver + ".args")), c.received);
+      ASSERT_TRUE(backend_.archiver().has_value());
+      const ScreenMemory& screen = *backend_.archiver();
+      EXPECT_EQ(ScreenText(screen, 35, 1, static_cast<int>(c.title.size())), c.title);
+      EXPECT_EQ(ScreenText(screen, 1, 3, static_cast<int>(c.archiver.size()) + 4), c.archiver + " ran");
+      EXPECT_EQ(screen.At(1, 3).attribute, 0x07);
+      EXPECT_TRUE(backend_.archiver_cursor_visible());
+    }
+    ExpectClosedAndRestored(before);
+  }
+}
+
+TEST_F(RecoverJobTest, MissingArchiverIsReportedOnTheArchiverScreenAndTheJobIsDone) {
+  SetPath(Root("fake"));
+  FakeConverter("DATA.ZIP");
+  Write("DATA.!1", PartsOf({{"x"}}, "DATA.ZIP")[0]);
+
+  RecoverJob(job_, "DATA.!1");
+
+  ExpectDone();
+  ASSERT_TRUE(backend_.archiver().has_value());
+  const std::string message = "DOVETRAX: F(01) Fata error!   can't find: PKUNZIP.EXE";
+  // The launcher's wait shows the archiver screen with the message on it.
+  const ScreenMemory& waiting = *backend_.archiver();
+  EXPECT_EQ(ScreenText(waiting, 35, 1, 8), " PKWARE ");
+  EXPECT_EQ(ScreenText(waiting, 21, 18, static_cast<int>(message.size())), message);
+}
+
+// Round trips through the real programs: split here, carry the part files
+// elsewhere, recover there.
+class RoundTripTest : public RecoverJobTest {
+ protected:
+  void SetUp() override {
+    RecoverJobTest::SetUp();
+    SetPath("/usr/bin:/bin");
+    job_.program_folder = BinFolder();
+    fs::create_directories(Root("recv"));
+    fs::create_directories(Root("orig"));
+  }
+
+  static void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+  // Splits `source` here (the job's own directory) and recovers it in recv
+  // from copies of the part files.
+  void SplitAndRecover(const std::string& source, const std::string& stem, std::uint8_t k,
+                       const std::string& addressee = "") {
+    ASSERT_FALSE(BinFolder().empty());
+    SplitJob(job_, source, addressee, k);
+    ASSERT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    const std::uint32_t parts = state_.total_parts;
+    for (std::uint32_t i = 1; i <= parts; ++i) {
+      const std::string name = stem + ".!" + std::to_string(i);
+      fs::copy_file(name, Root("recv/" + name));
+    }
+    fs::current_path(Root("recv"));
+    RecoverJob(job_, stem + ".!1");
+    ExpectDone(true);
+    EXPECT_FALSE(Exists(stem + ".VEK"));
+  }
+
+  void WriteSamples() {
+    std::mt19937 random(7);
+    std::string binary(70000, '\0');
+    for (char& c : binary) c = static_cast<char>(random() & 0xFF);
+    Write(Root("orig/b.bin"), binary);
+    Write(Root("orig/a.txt"), "first line\nsecond line\n");
+  }
+};
+
+TEST_F(RoundTripTest, RandomBinaryOfOneMebibyte) {
+  std::mt19937 random(2024);
+  std::string data(1024 * 1024, '\0');
+  for (char& c : data) c = static_cast<char>(random() & 0xFF);
+  Write("RANDOM.BIN", data);
+
+  SplitAndRecover("RANDOM.BIN", "RANDOM", 8, "ALL");
+
+  EXPECT_GT(state_.part_number, 100u);
+  EXPECT_TRUE(Read("RANDOM.BIN") == data);
+}
+
+TEST_F(RoundTripTest, ZipArchiveUnpackedByUnzip) {
+  WriteSamples();
+  Shell("cd '" + Root("orig") + "' && zip -q -X '" + Root("work/DATA.ZIP") + "' a.txt b.bin");
+
+  SplitAndRecover("DATA.ZIP", "DATA", 4);
+
+  EXPECT_EQ(Read("DATA.ZIP"), Read(Root("work/DATA.ZIP")));
+  EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
+  EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
+  ASSERT_TRUE(backend_.archiver().has_value());
+  EXPECT_EQ(ScreenText(*backend_.archiver(), 35, 1, 8), " PKWARE ");
+}
+
+TEST_F(RoundTripTest, ArjArchiveUnpackedByArj) {
+  WriteSamples();
+  Shell("cd '" + Root("orig") + "' && arj a -y '" + Root("work/DATA.ARJ") + "' a.txt b.bin > /dev/null");
+
+  SplitAndRecover("DATA.ARJ", "DATA", 4);
+
+  EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
+  EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
+  ASSERT_TRUE(backend_.archiver().has_value());
+  EXPECT_EQ(ScreenText(*backend_.archiver(), 35, 1, 5), " ARJ ");
+}
+
+}  // namespace
+}  // namespace dovetrax

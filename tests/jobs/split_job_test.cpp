@@ -1,0 +1,297 @@
+// The split job: the names it forms, the fields it writes, the parts it
+// cuts (byte for byte), its failures, and a real round trip through vek.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/part_texts.h"
+#include "jobs/split_job.h"
+
+namespace dovetrax {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SplitJobTest : public JobHarness {
+ protected:
+  void SetUp() override {
+    JobHarness::SetUp();
+    SetPath(Root("fake") + ":/usr/bin:/bin");
+    fs::create_directories(Root("fake"));
+    Write("DEMO.ZIP", "the file to send");
+  }
+
+  // A converter that records its arguments and writes `text` as DEMO.VEK
+  // (none when there is no text), then exits with `status`.
+  void FakeConverter(const std::optional<std::string>& text, int status = 0,
+                     const std::string& made = "DEMO.VEK") {
+    std::string body = RecordArguments(Root("vek.args")) + "\n";
+    if (text) {
+      Write(Root("payload"), *text);
+      body += "/bin/cat '" + Root("payload") + "' > '" + made + "'\n";
+    }
+    body += "exit " + std::to_string(status);
+    Script(Root("fake/vek"), body);
+  }
+
+  // The layout of part i of n of DEMO.ZIP cut from `text`.
+  PartLayout Layout(const std::string& text, int part, int total, const std::vector<std::string>& body,
+                    const std::string& addressee = "") {
+    return PartLayout{addressee, "DEMO.ZIP", part, total, std::to_string(text.size()),
+                      "0x" + ChecksumText(text), body};
+  }
+
+  void ExpectFailureClosing(const std::string& message) {
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
+    EXPECT_EQ(MessageField(Paused(), message.size()), message);
+  }
+};
+
+struct CutCase {
+  const char* what;
+  std::string text;  // what the converter writes as DEMO.VEK
+  std::uint8_t k;
+  std::vector<std::vector<std::string>> parts;  // the body of each part
+};
+
+TEST_F(SplitJobTest, CutsTheTextIntoPartsOf14LinesPerKilobyte) {
+  const std::string longLine(300, 'w');
+  const std::vector<CutCase> cases = {
+      {"28 lines, K = 1: two parts", Joined(NumberedLines(1, 28)), 1,
+       {NumberedLines(1, 14), NumberedLines(15, 28)}},
+      {"29 lines: a third part of one line", Joined(NumberedLines(1, 29)), 1,
+       {NumberedLines(1, 14), NumberedLines(15, 28), {"L29"}}},
+      {"28 lines and one without a line end", Joined(NumberedLines(1, 28)) + "L29", 1,
+       {NumberedLines(1, 14), NumberedLines(15, 28), {"L29"}}},
+      {"exactly 14 x K lines: one part", Joined(NumberedLines(1, 42)), 3, {NumberedLines(1, 42)}},
+      {"an empty text: one part without body", "", 1, {{}}},
+      {"a line over 255 characters is cut", "a\r\n" + longLine + "\r\nb\r\n", 1,
+       {{"a", longLine.substr(0, 255), "b"}}},
+      {"a CR alone ends a line, an LF alone does not", "a\rb\nc\r\nd\r\n", 1, {{"a", "b\nc", "d"}}},
+      {"the copy stops at a Ctrl-Z", "a\r\nb\r\n\x1a" "c\r\nd\r\n", 1, {{"a", "b"}}},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeConverter(c.text);
+    const ScreenMemory before = pc_.screen();
+
+    SplitJob(job_, "DEMO.ZIP", "", c.k);
+
+    const int total = static_cast<int>(c.parts.size());
+    for (int i = 1; i <= total; ++i) {
+      SCOPED_TRACE("part " + std::to_string(i));
+      EXPECT_EQ(Read("DEMO.!" + std::to_string(i)), PartText(Layout(c.text, i, total, c.parts[i - 1])));
+    }
+    EXPECT_FALSE(Exists("DEMO.!" + std::to_string(total + 1)));
+    EXPECT_FALSE(Exists("DEMO.VEK"));
+    EXPECT_EQ(Read(Root("vek.args")), "[DEMO.ZIP]\n");
+    EXPECT_EQ(state_.part_number, static_cast<std::uint32_t>(total));
+    EXPECT_TRUE(state_.end_of_input);
+
+    const ScreenMemory& shown = Paused();
+    EXPECT_EQ(ScreenText(shown, 20, 7, 23), "Split file DONE        ");
+    EXPECT_EQ(MessageField(shown), "PRESS ANY KEY ...");
+    EXPECT_EQ(ScreenText(shown, 20, 12, 19), "Non EXPORT Selected");
+    EXPECT_EQ(ScreenText(shown, 58, 7, 8), "DEMO.ZIP");
+    const std::string destination = "DEMO.!" + std::to_string(total) + "  ";
+    EXPECT_EQ(ScreenText(shown, 58, 8, static_cast<int>(destination.size())), destination);
+    const std::string totalText = std::to_string(total) + " ";
+    EXPECT_EQ(ScreenText(shown, 58, 10, static_cast<int>(totalText.size())), totalText);
+    EXPECT_EQ(ScreenText(shown, 20, 10, 7), ("0x" + ChecksumText(c.text) + "       ").substr(0, 7));
+    ExpectClosedAndRestored(before);
+    for (int i = 1; i <= total; ++i) fs::remove("DEMO.!" + std::to_string(i));
+  }
+}
+
+TEST_F(SplitJobTest, LineNumberFieldShowsTheLinesCopied) {
+  FakeConverter(Joined(NumberedLines(1, 29)));
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+  EXPECT_EQ(state_.line_counter, 29u);
+  // Nine blanks wiped the scan's count before the copy counted again.
+  EXPECT_EQ(ScreenText(Paused(), 20, 8, 10), "29        ");
+  // The scan counted the line ends.
+  EXPECT_EQ(ScreenText(Paused(), 20, 9, 3), "29 ");
+}
+
+TEST_F(SplitJobTest, ExportPartsCarryTheEnvelopeInPartFilesOrInTheBlockFile) {
+  const std::string text = Joined(NumberedLines(1, 30));
+  const std::vector<std::vector<std::string>> bodies = {NumberedLines(1, 14), NumberedLines(15, 28),
+                                                        NumberedLines(29, 30)};
+  for (bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block mode" : "part files");
+    FakeConverter(text);
+    // The block file collects parts: what an earlier job left stays in front.
+    Write("DEMO.BLK", "EARLIER\r\n");
+    state_.block_mode = block;
+
+    SplitJob(job_, "DEMO.ZIP", "ALL", 1);
+
+    std::string all;
+    for (int i = 1; i <= 3; ++i) all += PartText(Layout(text, i, 3, bodies[i - 1], "ALL"));
+    if (block) {
+      EXPECT_EQ(Read("DEMO.BLK"), "EARLIER\r\n" + all);
+      EXPECT_FALSE(Exists("DEMO.!1"));
+    } else {
+      EXPECT_EQ(Read("DEMO.!1") + Read("DEMO.!2") + Read("DEMO.!3"), all);
+      EXPECT_EQ(Read("DEMO.BLK"), "EARLIER\r\n");
+    }
+    EXPECT_EQ(ScreenText(Paused(), 20, 12, 4), "ALL ");
+    // The destination field names the part, in block mode too.
+    EXPECT_EQ(ScreenText(Paused(), 58, 8, 8), "DEMO.!3 ");
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    for (const char* name : {"DEMO.!1", "DEMO.!2", "DEMO.!3", "DEMO.BLK"}) fs::remove(name);
+  }
+}
+
+TEST_F(SplitJobTest, SourceInAnotherDirectoryGivesPartsHere) {
+  Write(Root("In/Demo.zip"), std::string(3000, 'z'));
+  FakeConverter(Joined(NumberedLines(1, 3)));
+
+  SplitJob(job_, "../IN/DEMO.ZIP", "", 1);
+
+  // The converter gets the whole name, lower-cased and then spelled as the
+  // file really is.
+  EXPECT_EQ(Read(Root("vek.args")), "[../In/Demo.zip]\n");
+  const std::string text = Joined(NumberedLines(1, 3));
+  EXPECT_EQ(Read("DEMO.!1"), PartText(Layout(text, 1, 1, NumberedLines(1, 3))));
+  EXPECT_EQ(ScreenText(Paused(), 58, 7, 9), "DEMO.ZIP ");
+  EXPECT_EQ(ScreenText(Paused(), 58, 12, 9), "2 Kbytes ");
+  EXPECT_FALSE(Exists(Root("In/DEMO.!1")));
+}
+
+// Part files past the new set are the user's and stay where they are.
+TEST_F(SplitJobTest, EveryPartFileIsStartedAfresh) {
+  for (int i = 1; i <= 4; ++i) Write("DEMO.!" + std::to_string(i), "OLD PART\r\n");
+  Write("DEMO.!6", "NOT NEXT IN LINE\r\n");
+  Write("OTHER.!3", "ANOTHER SET\r\n");
+  const std::string text = Joined(NumberedLines(1, 20));
+  FakeConverter(text);
+
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+
+  EXPECT_EQ(Read("DEMO.!1"), PartText(Layout(text, 1, 2, NumberedLines(1, 14))));
+  EXPECT_EQ(Read("DEMO.!2"), PartText(Layout(text, 2, 2, NumberedLines(15, 20))));
+  EXPECT_EQ(Read("DEMO.!3"), "OLD PART\r\n");
+  EXPECT_EQ(Read("DEMO.!4"), "OLD PART\r\n");
+  EXPECT_EQ(Read("DEMO.!6"), "NOT NEXT IN LINE\r\n");
+  EXPECT_EQ(Read("OTHER.!3"), "ANOTHER SET\r\n");
+}
+
+TEST_F(SplitJobTest, MissingConverterClosesAtOnce) {
+  SetPath(Root("fake"));
+  const ScreenMemory before = pc_.screen();
+  const std::uint64_t start = backend_.NowMs();
+
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+
+  const std::string message = "DOVETRAX: F(01) Fata error!   can't find: VEK.COM";
+  EXPECT_EQ(ScreenText(Paused(), 21, 18, static_cast<int>(message.size())), message);
+  // No closing texts and no wait beyond the launcher's.
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 21), "Convert at VEK file  ");
+  EXPECT_EQ(backend_.NowMs() - start, 80u + 1900u);
+  EXPECT_FALSE(Exists("DEMO.!1"));
+  ExpectClosedAndRestored(before);
+}
+
+struct FailureCase {
+  const char* what;
+  std::function<void()> arrange;
+  std::string message;
+  std::vector<std::string> made;     // files the job leaves
+  std::vector<std::string> not_made;
+};
+
+TEST_F(SplitJobTest, FailuresEndTheJobInOrder) {
+  const std::string text28 = Joined(NumberedLines(1, 28));
+  const std::vector<FailureCase> cases = {
+      {"a converter that makes no text file, with one left from before",
+       [this] {
+         Write("DEMO.VEK", "LEFT FROM AN EARLIER RUN\r\n");
+         FakeConverter(std::nullopt);
+       },
+       "DOVETRAX: F(02) Fata error!   can't read: DEMO.VEK", {}, {"DEMO.VEK", "DEMO.!1"}},
+      {"a converter that fails",
+       [&, this] { FakeConverter(text28, 3); },
+       "DOVETRAX: F(06) Fata error!   converter failed: VEK.COM", {"DEMO.VEK"}, {"DEMO.!1"}},
+      {"a part file that cannot be opened",
+       [&, this] {
+         FakeConverter(text28);
+         fs::create_directories("DEMO.!2");
+       },
+       "DOVETRAX: F(03) Fata error!   can't write: DEMO.!2", {"DEMO.!1", "DEMO.VEK"}, {}},
+      {"a full disk under a part file",
+       [&, this] {
+         FakeConverter(text28);
+         fs::create_symlink("/dev/full", "DEMO.!1");
+       },
+       "DOVETRAX: F(03) Fata error!   can't write: DEMO.!1", {"DEMO.VEK"}, {"DEMO.!2"}},
+      {"a full disk under the block file",
+       [&, this] {
+         FakeConverter(text28);
+         state_.block_mode = true;
+         fs::create_symlink("/dev/full", "DEMO.BLK");
+       },
+       "DOVETRAX: F(03) Fata error!   can't write: DEMO.BLK", {"DEMO.VEK"}, {"DEMO.!1"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.block_mode = false;
+    c.arrange();
+    const ScreenMemory before = pc_.screen();
+
+    SplitJob(job_, "DEMO.ZIP", "", 1);
+
+    ExpectFailureClosing(c.message);
+    for (const std::string& f : c.made) EXPECT_TRUE(Exists(f)) << f;
+    for (const std::string& f : c.not_made) EXPECT_FALSE(Exists(f)) << f;
+    ExpectClosedAndRestored(before);
+    for (const char* name : {"DEMO.VEK", "DEMO.!1", "DEMO.!2", "DEMO.!3", "DEMO.BLK"}) fs::remove_all(name);
+  }
+  // The source is never touched.
+  EXPECT_EQ(Read("DEMO.ZIP"), "the file to send");
+}
+
+TEST_F(SplitJobTest, MoreThan65535PartsAreRefusedBeforeAnyPartIsWritten) {
+  // 14 lines a part at K = 1: one line more than 65535 full parts.
+  std::string text;
+  text.reserve((65535u * 14u + 1u) * 2u);
+  for (std::uint32_t i = 0; i < 65535u * 14u + 1u; ++i) text += "\r\n";
+  FakeConverter(text);
+
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+
+  ExpectFailureClosing("DOVETRAX: F(07) Fata error!   too many parts: DEMO.VEK");
+  EXPECT_FALSE(Exists("DEMO.!1"));
+  EXPECT_TRUE(Exists("DEMO.VEK"));
+  // Line counts do not wrap at 65536.
+  EXPECT_EQ(state_.line_counter, 65535u * 14u + 1u);
+}
+
+TEST_F(SplitJobTest, RealConverterTextSurvivesTheCutUnchanged) {
+  ASSERT_FALSE(BinFolder().empty());
+  SetPath("/usr/bin:/bin");
+  job_.program_folder = BinFolder();
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += static_cast<char>((i * 7919) % 256);
+  Write("DEMO.ZIP", data);
+
+  SplitJob(job_, "DEMO.ZIP", "", 2);
+
+  ASSERT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_FALSE(Exists("DEMO.VEK"));
+  ASSERT_TRUE(Exists("DEMO.!1"));
+  const std::string part = Read("DEMO.!1");
+  EXPECT_EQ(part.rfind("=== TOP KORVEL Dovetrax(tm) ver 7.0 File Size: ", 0), 0u);
+  // Each part stays within its K kilobytes.
+  for (std::uint32_t i = 1; i <= state_.total_parts; ++i) {
+    EXPECT_LE(fs::file_size("DEMO.!" + std::to_string(i)), 2u * 1024u);
+  }
+}
+
+}  // namespace
+}  // namespace dovetrax
