@@ -8,6 +8,7 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
+#include "jobs/job_end.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
@@ -20,7 +21,6 @@ namespace dovetrax {
 
 namespace {
 
-constexpr int kClosingWaitMs = 20000;
 
 struct RecoverRun {
   RecoverRun(JobContext& context, const ShortText& stem)
@@ -198,16 +198,8 @@ void RecoverJob(JobContext& job, const ShortText& first_part_name) {
   state.recovery_finished = false;
 
   const bool done = RebuildTextFile(run) && CheckAndConvert(run);
-  if (done) {
-    Unpack(run);
-    PutField(console, 20, 7, "Recover file DONE      ");
-    PutField(console, 21, 18, "PRESS ANY KEY ...");
-  } else {
-    PutField(console, 20, 7, "PRESS ANY KEY ...     ");
-  }
-  job.kit.WaitKey(kClosingWaitMs);
-  job.kit.CloseWindow();
-  job.cursor.RestoreCursor();
+  if (done) Unpack(run);
+  EndJob(job, done, "Recover file DONE      ");
 }
 
 }  // namespace dovetrax

@@ -9,6 +9,7 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
+#include "jobs/job_end.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr std::uint32_t kLinesPerKilobyte = 14;
 // Part numbers travel in 16 bits on the receiving side.
 constexpr std::uint64_t kMostParts = 65535;
-constexpr int kClosingWaitMs = 20000;
 
 struct SplitNames {
   ShortText main;        // the source without its directory: DEMO.ZIP
@@ -191,15 +191,7 @@ void SplitJob(JobContext& job, const ShortText& source, const ShortText& address
     job.cursor.RestoreCursor();
     return;
   }
-  if (done) {
-    PutField(console, 20, 7, "Split file DONE        ");
-    PutField(console, 21, 18, "PRESS ANY KEY ...");
-  } else {
-    PutField(console, 20, 7, "PRESS ANY KEY ...     ");
-  }
-  job.kit.WaitKey(kClosingWaitMs);
-  job.kit.CloseWindow();
-  job.cursor.RestoreCursor();
+  EndJob(job, done, "Split file DONE        ");
 }
 
 void CopyPartLines(JobContext& job) {
