@@ -1,0 +1,110 @@
+// The decoding direction: the header gives the restored name and what to
+// check, the text decoder verifies and decodes while a thread reads ahead
+// and another writes behind, and the result is put in place without
+// replacing anything. See decoder.h.
+#include "vek/decoder.h"
+
+#include <zlib.h>
+
+#include "vek/file_io.h"
+#include "vek/file_names.h"
+#include "vek/line_reader.h"
+#include "vek/name_escape.h"
+#include "vek/read_ahead.h"
+#include "vek/text_decoder.h"
+#include "vek/write_behind.h"
+
+namespace dovetrax::vek {
+
+namespace {
+
+std::string AlreadyThere(const std::string& shown) {
+  return shown + " exists with different content and is left as it is";
+}
+
+// Puts the verified temporary file under `name`, or accepts an existing
+// file with the same bytes.
+Outcome Place(TempFile& temp, const std::string& name, std::uint64_t size) {
+  const std::string shown = PrintableName(name);
+  int error = 0;
+  switch (temp.PlaceWithoutReplacing(name, error)) {
+    case TempFile::Placement::kPlaced:
+      return Outcome::Success("restored " + shown + " (" + std::to_string(size) + " bytes)");
+    case TempFile::Placement::kFailed:
+      return Outcome::Failure("cannot write " + shown + ": " + ErrorText(error));
+    case TempFile::Placement::kExists:
+      break;
+  }
+  switch (CompareFiles(name, temp.name(), error)) {
+    case Sameness::kSame:
+      return Outcome::Success(shown + " is already here with the same content");
+    case Sameness::kDifferent:
+      return Outcome::Failure(AlreadyThere(shown));
+    case Sameness::kFailed:
+      break;
+  }
+  return Outcome::Failure("cannot compare with the existing " + shown + ": " + ErrorText(error));
+}
+
+// Decodes the lines after the header into `temp`, taking the CRC-32 of
+// what is written on the writing thread. Success carries no message.
+Outcome DecodeBody(LineReader& lines, const ReadAhead& reader, const Header& header, TempFile& temp,
+                   const std::string& shownPath, const std::string& shownName) {
+  std::uint32_t crc = 0;
+  WriteBehind writer(temp.fd(), kDecodeOutputBlock,
+                     [&crc](const std::uint8_t* data, std::size_t size) {
+                       crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+                     });
+  TextDecoder decoder(header, writer);
+  TakeAllLines(lines, decoder);
+  decoder.FlushOutput();
+  if (reader.error() != 0) {
+    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(reader.error()));
+  }
+  int error = 0;
+  if (!writer.Finish()) error = writer.error();
+  if (error != 0 || !temp.Close(error)) {
+    return Outcome::Failure("cannot write " + shownName + ": " + ErrorText(error));
+  }
+  const std::string problem = decoder.Verdict(crc);
+  if (!problem.empty()) return Outcome::Failure(shownPath + ": " + problem);
+  return Outcome::Success("");
+}
+
+}  // namespace
+
+Outcome DecodeFile(int fd, const std::string& path) {
+  const std::string shownPath = PrintableName(path);
+  ReadAhead reader(fd, kDecodeBlock);
+  LineReader lines(reader);
+  std::string_view line;
+  bool tooLong = false;
+  const bool gotLine = lines.Next(line, tooLong);
+  if (!gotLine && reader.error() != 0) {
+    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(reader.error()));
+  }
+  const std::optional<Header> header =
+      gotLine && !tooLong ? ParseHeaderLine(line) : std::optional<Header>();
+  if (!header) return Outcome::Failure(shownPath + ": line 1, the header, is damaged");
+
+  const RestoredName restored = RestoredNameFor(header->name);
+  if (restored.name.empty()) {
+    return Outcome::Failure(shownPath + ": the recorded name " + PrintableName(header->name) +
+                            " is refused: " + restored.refusal);
+  }
+  const std::string shownName = PrintableName(restored.name);
+  const Existing existing = LookUp(restored.name);
+  if (existing.exists && (!existing.regular || existing.size != header->size)) {
+    return Outcome::Failure(AlreadyThere(shownName));
+  }
+  int error = 0;
+  TempFile temp;
+  if (!temp.Create(error)) {
+    return Outcome::Failure("cannot create a file in the current directory: " + ErrorText(error));
+  }
+  const Outcome body = DecodeBody(lines, reader, *header, temp, shownPath, shownName);
+  if (!body.ok) return body;
+  return Place(temp, restored.name, header->size);
+}
+
+}  // namespace dovetrax::vek

@@ -1,0 +1,115 @@
+// The encoding direction: a thread reads ahead and takes the CRC-32, body
+// lines are written straight into output blocks, which another thread
+// writes behind, and the header gets its CRC-32 at the end, when it is
+// known (the header keeps its length, since the CRC-32 has a fixed width).
+// See encoder.h.
+#include "vek/encoder.h"
+
+#include <zlib.h>
+
+#include "vek/body_lines.h"
+#include "vek/file_io.h"
+#include "vek/file_names.h"
+#include "vek/name_escape.h"
+#include "vek/output_buffer.h"
+#include "vek/read_ahead.h"
+#include "vek/vek_format.h"
+#include "vek/write_behind.h"
+
+namespace dovetrax::vek {
+
+namespace {
+
+constexpr std::size_t kOutputBlock = BodyTextSize(kEncodeBlock);
+
+struct Encoding {
+  std::uint64_t bytes = 0;
+  std::uint64_t lines = 0;
+  std::uint32_t crc = 0;
+  int readError = 0;
+  int writeError = 0;
+};
+
+std::string WithLineEnd(std::string line) {
+  line += kLineEnd;
+  return line;
+}
+
+// Writes the body lines of every block the reader gives; false when the
+// output has failed.
+bool EncodeBody(ReadAhead& reader, OutputBuffer& output, Encoding& done) {
+  for (std::span<const std::uint8_t> block = reader.Next(); !block.empty(); block = reader.Next()) {
+    auto* room = reinterpret_cast<char*>(output.Reserve(BodyTextSize(block.size())));
+    if (room == nullptr) return false;
+    output.Commit(EncodeBodyLines(block.data(), block.size(), done.lines, room));
+    done.bytes += block.size();
+    done.lines += BodyLineCount(block.size());
+  }
+  return true;
+}
+
+// The header (with a CRC-32 still to come), the body and the end line,
+// written to `out`; true unless a write failed.
+bool WriteText(int in, int out, const Header& header, Encoding& done) {
+  ReadAhead reader(in, kEncodeBlock, [&done](const std::uint8_t* data, std::size_t size) {
+    done.crc = static_cast<std::uint32_t>(crc32(done.crc, data, static_cast<uInt>(size)));
+  });
+  WriteBehind writer(out, kOutputBlock);
+  OutputBuffer output(writer);
+  const std::string headerLine = WithLineEnd(*FormatHeaderLine(header));
+  if (output.Append(headerLine.data(), headerLine.size()) && EncodeBody(reader, output, done)) {
+    done.readError = reader.error();
+    const std::string endLine = WithLineEnd(FormatEndLine({done.lines, done.crc}));
+    if (output.Append(endLine.data(), endLine.size())) output.Flush();
+  }
+  if (writer.Finish()) return true;
+  done.writeError = writer.error();
+  return false;
+}
+
+bool WriteFinalHeader(int out, Header header, std::uint32_t crc, int& error) {
+  header.crc = crc;
+  const std::string line = WithLineEnd(*FormatHeaderLine(header));
+  return WriteAllAt(out, reinterpret_cast<const std::uint8_t*>(line.data()), line.size(), 0, error);
+}
+
+}  // namespace
+
+Outcome EncodeFile(int fd, const std::string& path) {
+  const Existing source = LookUp(fd);
+  const std::string shownPath = PrintableName(path);
+  const std::string target = ExistingSpelling(VekNameFor(path));
+  const std::string shownTarget = PrintableName(target);
+  const Existing old = LookUp(target);
+  if (old.exists && old.device == source.device && old.inode == source.inode) {
+    return Outcome::Failure(shownTarget + " would replace the file it is made from");
+  }
+  const Header header{source.size, 0, std::string(LastComponent(path))};
+  if (!FormatHeaderLine(header)) {
+    return Outcome::Failure("the name " + PrintableName(header.name) +
+                            " is too long to record in a VEK header");
+  }
+  int error = 0;
+  TempFile temp;
+  if (!temp.Create(error)) {
+    return Outcome::Failure("cannot create a file in the current directory: " + ErrorText(error));
+  }
+
+  Encoding done;
+  const bool written = WriteText(fd, temp.fd(), header, done);
+  if (done.readError != 0) {
+    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(done.readError));
+  }
+  if (written && done.bytes != source.size) {
+    return Outcome::Failure(shownPath + " changed while it was read");
+  }
+  error = done.writeError;
+  if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, error) || !temp.Close(error) ||
+      !temp.PlaceReplacing(target, error)) {
+    return Outcome::Failure("cannot write " + shownTarget + ": " + ErrorText(error));
+  }
+  return Outcome::Success("wrote " + shownTarget + " (" + std::to_string(done.lines + 2) +
+                          " lines)");
+}
+
+}  // namespace dovetrax::vek

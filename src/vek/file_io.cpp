@@ -1,0 +1,259 @@
+// POSIX file operations of vek; see file_io.h.
+#include "vek/file_io.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace dovetrax::vek {
+
+namespace {
+
+constexpr std::size_t kCompareBlock = 256 * 1024;
+constexpr int kTempAttempts = 64;
+
+std::string TempNameCandidate(std::mt19937_64& random) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = ".vek-";
+  std::uint64_t bits = random();
+  for (int i = 0; i < 12; ++i, bits >>= 4) name.push_back(kHex[bits & 15]);
+  name += ".tmp";
+  return name;
+}
+
+char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const char* entry, const std::string& name) {
+  const std::size_t length = std::strlen(entry);
+  if (length != name.size()) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (FoldCase(entry[i]) != FoldCase(name[i])) return false;
+  }
+  return true;
+}
+
+Existing FromStat(const struct stat& info) {
+  Existing existing;
+  existing.exists = true;
+  existing.regular = S_ISREG(info.st_mode);
+  existing.size = static_cast<std::uint64_t>(info.st_size);
+  existing.device = static_cast<std::uint64_t>(info.st_dev);
+  existing.inode = static_cast<std::uint64_t>(info.st_ino);
+  return existing;
+}
+
+// Compares two open files from their current offsets to their ends.
+Sameness CompareContents(int a, int b, int& error) {
+  std::vector<std::uint8_t> left(kCompareBlock);
+  std::vector<std::uint8_t> right(kCompareBlock);
+  for (;;) {
+    const long l = ReadFull(a, left.data(), left.size(), error);
+    const long r = l < 0 ? -1 : ReadFull(b, right.data(), right.size(), error);
+    if (l < 0 || r < 0) return Sameness::kFailed;
+    if (l != r || std::memcmp(left.data(), right.data(), static_cast<std::size_t>(l)) != 0) {
+      return Sameness::kDifferent;
+    }
+    if (l < static_cast<long>(left.size())) return Sameness::kSame;
+  }
+}
+
+}  // namespace
+
+int OpenForReading(const std::string& path, int& error) {
+  // Non-blocking, so that naming a pipe cannot hang the open.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+void CloseFile(int fd) { close(fd); }
+
+bool BeginsWith(int fd, std::string_view prefix) {
+  std::string start(prefix.size(), '\0');
+  std::size_t done = 0;
+  while (done < start.size()) {
+    const ssize_t n = pread(fd, start.data() + done, start.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return start == prefix;
+}
+
+long ReadFull(int fd, std::uint8_t* data, std::size_t size, int& error) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, data + done, size - done);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return -1;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset, int& error) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += n;
+    offset += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+TempFile::~TempFile() { Discard(); }
+
+void TempFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!name_.empty()) unlink(name_.c_str());
+  name_.clear();
+}
+
+bool TempFile::Create(int& error) {
+  std::mt19937_64 random(std::random_device{}());
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    const std::string candidate = TempNameCandidate(random);
+    const int fd =
+        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      name_ = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+  }
+  error = EEXIST;
+  return false;
+}
+
+bool TempFile::Close(int& error) {
+  if (fd_ < 0) return true;
+  const int result = close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR) {
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+bool TempFile::PlaceReplacing(const std::string& target, int& error) {
+  if (rename(name_.c_str(), target.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  name_.clear();
+  return true;
+}
+
+TempFile::Placement TempFile::PlaceWithoutReplacing(const std::string& target, int& error) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    name_.clear();
+    return Placement::kPlaced;
+  }
+  if (errno == EEXIST) return Placement::kExists;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    error = errno;
+    return Placement::kFailed;
+  }
+#endif
+  // A second name for the file never replaces an existing one either.
+  // The temporary name then goes with the destructor.
+  if (link(name_.c_str(), target.c_str()) == 0) return Placement::kPlaced;
+  if (errno == EEXIST) return Placement::kExists;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    error = errno;
+    return Placement::kFailed;
+  }
+  // A file system without links: look first, then rename.
+  if (LookUp(target).exists) return Placement::kExists;
+  return PlaceReplacing(target, error) ? Placement::kPlaced : Placement::kFailed;
+}
+
+Sameness CompareFiles(const std::string& name, const std::string& reference, int& error) {
+  const int a = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (a < 0) {
+    if (errno == ELOOP) return Sameness::kDifferent;  // a link is never taken as the file
+    error = errno;
+    return Sameness::kFailed;
+  }
+  const Existing existing = LookUp(a);
+  Sameness result = Sameness::kDifferent;
+  if (existing.regular) {
+    const int b = open(reference.c_str(), O_RDONLY | O_CLOEXEC);
+    if (b < 0) {
+      error = errno;
+      result = Sameness::kFailed;
+    } else {
+      result =
+          LookUp(b).size == existing.size ? CompareContents(a, b, error) : Sameness::kDifferent;
+      close(b);
+    }
+  }
+  close(a);
+  return result;
+}
+
+Existing LookUp(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0) return Existing{};
+  return FromStat(info);
+}
+
+Existing LookUp(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return Existing{};
+  return FromStat(info);
+}
+
+std::string ExistingSpelling(const std::string& name) {
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return name;
+  std::string best;
+  while (const dirent* entry = readdir(directory)) {
+    if (SameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name)) {
+      best = entry->d_name;
+    }
+  }
+  closedir(directory);
+  return best.empty() ? name : best;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace dovetrax::vek

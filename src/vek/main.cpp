@@ -1,0 +1,44 @@
+// vek: turns any file into a VEK 2.0 text that survives plain-text mail and
+// message systems, and such a text back into the file.
+#include <cstdio>
+#include <string>
+
+#include "vek/convert.h"
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: vek FILE\n"
+    "\n"
+    "Converts FILE to text or back, choosing the direction by itself.\n"
+    "\n"
+    "A file that begins with a VEK 2.0 header line is decoded: every line's\n"
+    "check, the line count, the size and the CRC-32 are verified, and the file\n"
+    "recorded in the header is restored in the current directory under its\n"
+    "recorded name, without any directory part. An existing file of that name\n"
+    "is never replaced.\n"
+    "\n"
+    "Any other file is encoded as NAME.VEK in the current directory, NAME being\n"
+    "the file's name without its directory and without what follows its first\n"
+    "dot. The text holds base64 lines of at most 62 characters, each with its\n"
+    "own check, so that a damaged line can be named.\n"
+    "\n"
+    "Exit status is 0 on success; otherwise vek says in one line what went\n"
+    "wrong and exits with 1 (2 for a wrong command line).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("vek: give one file name (vek --help tells more)\n", stderr);
+    return 2;
+  }
+  const std::string argument = argv[1];
+  if (argument == "--help" || argument == "-h") {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  const dovetrax::vek::Outcome outcome = dovetrax::vek::ConvertFile(argument);
+  std::fprintf(outcome.ok ? stdout : stderr, "vek: %s\n", outcome.message.c_str());
+  return outcome.ok ? 0 : 1;
+}

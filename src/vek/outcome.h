@@ -1,0 +1,17 @@
+// What a run of vek comes to: success or not, and the one line that says so.
+#pragma once
+
+#include <string>
+#include <utility>
+
+namespace dovetrax::vek {
+
+struct Outcome {
+  bool ok = false;
+  std::string message;  // one line, without the program's name
+
+  static Outcome Success(std::string text) { return {true, std::move(text)}; }
+  static Outcome Failure(std::string text) { return {false, std::move(text)}; }
+};
+
+}  // namespace dovetrax::vek
