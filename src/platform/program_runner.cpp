@@ -97,6 +97,7 @@ class ChildRelay {
   // Relays until the child has exited and its output is drawn; gives its
   // exit status.
   int Run() {
+    Show();  // what the job drew before the program started, which may print nothing for a while
     for (;;) {
       PassKeys();
       if (!exit_status_) Reap();
