@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "files/temp_directory.h"
+#include "platform/files/text_file.h"
 
 namespace dovetrax {
 namespace {
@@ -93,6 +94,42 @@ TEST(ResolveName, LeavesOtherBytesAlone) {
   TempDirectory dir;
   dir.Write("\xE4.txt", "");
   EXPECT_EQ(ResolveName(dir.Path("\xC4.TXT")), dir.Path("\xC4.TXT"));
+}
+
+}  // namespace
+}  // namespace dovetrax
+
+namespace dovetrax {
+namespace {
+
+// The lookup keeps what it knows of a directory between calls; a change made
+// by someone else, even at once, must still be seen, and so must the files
+// the program makes itself.
+TEST(ResolveNameOverTime, SeesChangesMadeRightAfterALookup) {
+  TempDirectory dir;
+  const std::string wanted = dir.Path("DEMO.ZIP");
+  for (int round = 0; round < 50; ++round) {
+    const std::string name = "demo" + std::to_string(round) + ".zip";
+    const std::string asked = dir.Path("DEMO" + std::to_string(round) + ".ZIP");
+    EXPECT_EQ(ResolveName(asked), asked);
+    dir.Write(name, "x");
+    EXPECT_EQ(ResolveName(asked), dir.Path(name)) << "round " << round;
+  }
+  EXPECT_EQ(ResolveName(wanted), wanted);
+}
+
+TEST(ResolveNameOverTime, FindsFilesTheProgramCreated) {
+  TempDirectory dir;
+  for (int part = 1; part <= 20; ++part) {
+    TextWriter writer;
+    ASSERT_TRUE(writer.Create(ShortText(dir.Path("data.!" + std::to_string(part)))));
+    ASSERT_TRUE(writer.Close());
+  }
+  dir.Write("late.txt", "written by someone else");
+  for (int part = 1; part <= 20; ++part) {
+    EXPECT_EQ(ResolveName(dir.Path("DATA.!" + std::to_string(part))), dir.Path("data.!" + std::to_string(part)));
+  }
+  EXPECT_EQ(ResolveName(dir.Path("LATE.TXT")), dir.Path("late.txt"));
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace dovetrax {
@@ -20,19 +23,91 @@ bool EntryExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The entry of `directory` that equals `component` without regard to letter
-// case, the first in byte order when there are several.
-std::optional<std::string> FindIgnoringCase(const std::string& directory, std::string_view component) {
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(dir)) {
-    std::string_view candidate(entry->d_name);
-    if (!SameNameIgnoringCase(candidate, component)) continue;
-    if (!best || candidate < std::string_view(*best)) best = std::string(candidate);
+std::string Folded(std::string_view text);
+
+// The folded names of the directory looked in last, each with its first
+// spelling in byte order, so that a job making thousands of files in one
+// directory reads it once rather than once per file. The index holds while
+// the directory's inode and modification time are those it was read at;
+// files this program creates there are added as they are made. File times
+// are coarse, so a directory changed in the last moments before it was read
+// may change again without its time moving: such an index serves the lookup
+// it was read for and is read again for the next.
+class DirectoryIndex {
+ public:
+  std::optional<std::string> Find(const std::string& directory, std::string_view component) {
+    struct stat info;
+    if (::stat(directory.c_str(), &info) != 0) return std::nullopt;
+    if (!Holds(directory, info)) {
+      if (!Read(directory, info)) return std::nullopt;
+      trusted_ = !ChangedJustNow(info.st_mtim);
+    }
+    auto found = names_.find(Folded(component));
+    if (found == names_.end()) return std::nullopt;
+    return found->second;
   }
-  ::closedir(dir);
-  return best;
+
+  void Add(const std::string& directory, std::string_view name) {
+    struct stat info;
+    if (directory != directory_ || ::stat(directory.c_str(), &info) != 0) return;
+    Insert(name);
+    mtime_ = info.st_mtim;
+    trusted_ = true;
+  }
+
+ private:
+  static bool ChangedJustNow(const timespec& mtime) {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long ms = (now.tv_sec - mtime.tv_sec) * 1000LL + (now.tv_nsec - mtime.tv_nsec) / 1000000;
+    return ms < kSettledMs;
+  }
+
+  bool Holds(const std::string& directory, const struct stat& info) const {
+    return trusted_ && directory == directory_ && info.st_dev == device_ && info.st_ino == inode_ &&
+           info.st_mtim.tv_sec == mtime_.tv_sec && info.st_mtim.tv_nsec == mtime_.tv_nsec;
+  }
+
+  bool Read(const std::string& directory, const struct stat& info) {
+    trusted_ = false;
+    directory_.clear();
+    names_.clear();
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return false;
+    while (const dirent* entry = ::readdir(dir)) Insert(entry->d_name);
+    ::closedir(dir);
+    directory_ = directory;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    mtime_ = info.st_mtim;
+    return true;
+  }
+
+  void Insert(std::string_view name) {
+    auto [slot, added] = names_.try_emplace(Folded(name), name);
+    if (!added && name < std::string_view(slot->second)) slot->second = std::string(name);
+  }
+
+  static constexpr long long kSettledMs = 100;
+
+  bool trusted_ = false;
+  std::string directory_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+  timespec mtime_{};
+  std::unordered_map<std::string, std::string> names_;
+};
+
+DirectoryIndex& Index() {
+  static DirectoryIndex index;
+  return index;
+}
+
+// The directory a resolved path lies in, spelled as ResolveName looks in it.
+std::pair<std::string, std::string_view> DirectoryAndName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {".", path};
+  return {slash == 0 ? std::string("/") : std::string(path.substr(0, slash)), path.substr(slash + 1)};
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view name) {
@@ -98,6 +173,11 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   return false;
 }
 
+void NoteCreated(std::string_view resolved_path) {
+  const auto [directory, name] = DirectoryAndName(resolved_path);
+  Index().Add(directory, name);
+}
+
 std::string ResolveName(std::string_view name) {
   std::string given(name);
   for (char& c : given) {
@@ -115,7 +195,7 @@ std::string ResolveName(std::string_view name) {
       const std::string directory = i == 0 ? "." : (result.empty() ? "/" : result);
       const std::string exact = i == 0 ? chosen : result + "/" + chosen;
       if (!EntryExists(exact)) {
-        if (std::optional<std::string> match = FindIgnoringCase(directory, part)) {
+        if (std::optional<std::string> match = Index().Find(directory, part)) {
           chosen = *match;
         } else {
           searching = false;

@@ -17,6 +17,10 @@ namespace dovetrax {
 // the spelling asked for.
 std::string ResolveName(std::string_view name);
 
+// Tells the name lookup that the program has just created the file at this
+// resolved path, so that what it knows of the directory stays true.
+void NoteCreated(std::string_view resolved_path);
+
 // Case-insensitive wildcard match of one name component: '*' any run, '?'
 // any one character.
 bool MatchesMask(std::string_view name, std::string_view mask);

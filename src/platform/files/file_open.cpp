@@ -43,7 +43,10 @@ int OpenRegularFileForReading(const std::string& name) {
 
 int OpenFileForWriting(const std::string& name, int access, int extraFlags) {
   if (name.empty()) return -1;
-  return OpenWithoutWaiting(ResolveName(name), access | extraFlags, IsNotDirectory);
+  const std::string path = ResolveName(name);
+  const int fd = OpenWithoutWaiting(path, access | extraFlags, IsNotDirectory);
+  if (fd >= 0 && (extraFlags & O_CREAT)) NoteCreated(path);
+  return fd;
 }
 
 bool WriteAll(int fd, const char* bytes, std::size_t count) {
