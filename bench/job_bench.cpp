@@ -37,15 +37,14 @@ int Usage() {
 }
 
 // The terminal run ends the job's closing wait with a key, as a user would:
-// the first look for a key after a pause finds one.
+// the first look for a key after a pause finds one. The pause itself passes
+// at once, as it does on the headless clock, so that both runs time the
+// same work.
 class KeyAtEnd : public dovetrax::Backend {
  public:
   explicit KeyAtEnd(std::unique_ptr<dovetrax::Backend> real) : real_(std::move(real)) {}
   std::uint64_t NowMs() override { return real_->NowMs(); }
-  void SleepMs(int ms) override {
-    real_->SleepMs(ms);
-    paused_ = true;
-  }
+  void SleepMs(int) override { paused_ = true; }
   void Tone(int hz, int ms) override { real_->Tone(hz, ms); }
   std::optional<dovetrax::InputEvent> WaitInput(int timeout_ms) override {
     if (timeout_ms == 0 && paused_) {
