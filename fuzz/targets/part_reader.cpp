@@ -1,0 +1,151 @@
+// The part reader over any file: the text reader's lines against a plain
+// model of the reading rules, the reader's line kinds against its state,
+// and the fields of every trailer as the recover job takes them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/targets/fuzz_check.h"
+#include "fuzz/targets/fuzz_targets.h"
+#include "fuzz/targets/scratch_directory.h"
+#include "jobs/part_format.h"
+#include "jobs/trailer_fields.h"
+#include "platform/files/text_file.h"
+
+namespace dovetrax::fuzz {
+
+namespace {
+
+constexpr std::size_t kLongestLine = 255;
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kEndOfFileMark = 26;
+
+// The lines of a text file by the reading rules, byte by byte: a line runs
+// to CR (an LF right after it is taken too), keeps its first 255
+// characters, and the file ends at its end or at a Ctrl-Z.
+std::vector<std::string> ModelLines(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < size && data[pos] != kEndOfFileMark) {
+    std::string line;
+    while (pos < size && data[pos] != kCarriageReturn && data[pos] != kEndOfFileMark) {
+      line.push_back(static_cast<char>(data[pos++]));
+    }
+    if (pos < size && data[pos] == kCarriageReturn) {
+      ++pos;
+      if (pos < size && data[pos] == kLineFeed) ++pos;
+    }
+    if (line.size() > kLongestLine) line.resize(kLongestLine);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool StartsTrailer(std::string_view line) {
+  constexpr std::string_view kStart = "=== DOVETRAX";
+  if (line.size() < kStart.size()) return false;
+  for (std::size_t i = 0; i < kStart.size(); ++i) {
+    char c = line[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kStart[i]) return false;
+  }
+  return true;
+}
+
+// Word n (1-based) of the line, words split at blanks.
+std::string Word(std::string_view line, int n) {
+  int found = 0;
+  std::size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+    if (pos > start && ++found == n) return std::string(line.substr(start, pos - start));
+  }
+  return "";
+}
+
+std::uint32_t ModelPartCount(const std::string& word) {
+  if (word.empty()) return 0;
+  std::uint64_t value = 0;
+  for (const char c : word) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > 65535) return 0;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+void CheckTrailer(const ShortText& line) {
+  const TrailerFields fields = ReadTrailerFields(line);
+  FUZZ_CHECK(fields.checksum_token.view() == Word(line.view(), 6));
+  FUZZ_CHECK(fields.restored_name.view() == Word(line.view(), 12));
+  FUZZ_CHECK(fields.total_parts == ModelPartCount(Word(line.view(), 10)));
+
+  const ShortText carried = CarriedChecksum(fields.checksum_token);
+  const std::string_view token = fields.checksum_token.view();
+  FUZZ_CHECK(carried.view() == (token.size() <= 2 ? std::string_view() : token.substr(2, 4)));
+
+  const ShortText extension = ArchiveExtension(fields.restored_name);
+  FUZZ_CHECK(extension.size() <= 3);
+  for (std::size_t i = 0; i < extension.size(); ++i) FUZZ_CHECK(extension[i] < 'a' || extension[i] > 'z');
+
+  // What an archiver is given names a file in the current directory and
+  // can never be taken for an option.
+  const ShortText argument = ArchiverFileArgument(fields.restored_name);
+  std::string_view file = argument.view();
+  FUZZ_CHECK(file.empty() || file[0] != '-');
+  if (file.starts_with("./")) {
+    file.remove_prefix(2);
+    FUZZ_CHECK(!file.empty() && file[0] == '-');
+  }
+  FUZZ_CHECK(file.find_first_of("/\\") == std::string_view::npos);
+}
+
+// One line through the reader: the kind it gives must fit the state it
+// was in and the state it moves to.
+void CheckKind(PartReader& reader, const ShortText& line) {
+  const bool wasInside = reader.inside_part();
+  const PartReader::LineKind kind = reader.Take(line);
+  if (!wasInside) {
+    const bool header = line.view().starts_with("=== TOP");
+    FUZZ_CHECK(kind == (header ? PartReader::LineKind::kHeader : PartReader::LineKind::kIgnored));
+    FUZZ_CHECK(reader.inside_part() == header);
+    return;
+  }
+  const bool trailer = StartsTrailer(line.view());
+  FUZZ_CHECK(kind == (trailer ? PartReader::LineKind::kTrailer : PartReader::LineKind::kBody));
+  FUZZ_CHECK(reader.inside_part() == !trailer);
+  if (trailer) CheckTrailer(line);
+}
+
+}  // namespace
+
+void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
+  static const ScratchDirectory scratch;
+  const std::filesystem::path file = scratch.path() / "DEMO.!1";
+  FUZZ_CHECK(file.string().size() <= ShortText::kMaxLength);
+  WriteBytes(file, data, size);
+
+  const std::vector<std::string> expected = ModelLines(data, size);
+  TextReader input;
+  FUZZ_CHECK(input.Open(ShortText(file.string())));
+  PartReader reader;
+  reader.StartFile();
+  ShortText line;
+  std::size_t count = 0;
+  while (!input.AtEnd()) {
+    input.ReadLine(line);
+    FUZZ_CHECK(line.size() <= kLongestLine);
+    FUZZ_CHECK(count < expected.size());
+    FUZZ_CHECK(line.view() == expected[count]);
+    ++count;
+    CheckKind(reader, line);
+  }
+  FUZZ_CHECK(count == expected.size());
+  FUZZ_CHECK(!input.failed());
+  input.Close();
+}
+
+}  // namespace dovetrax::fuzz
