@@ -22,6 +22,8 @@ namespace dovetrax {
 // The readers and the writer move data in blocks of this size.
 inline constexpr std::size_t kTextBlockSize = 64 * 1024;
 
+class TextWriter;
+
 class TextReader {
  public:
   TextReader();
@@ -37,6 +39,15 @@ class TextReader {
   bool AtEnd();
   // Reads the next line into `line` (its capacity cuts it further).
   void ReadLine(ShortText& line);
+  // Copies up to `max_lines` lines to `out` as ReadLine and WriteLine would,
+  // one after the other, and returns how many it took; the writer's blocks
+  // are written out at the same lines as by WriteLine. It takes only lines
+  // of at most 255 characters that end in CR LF inside the block in hand,
+  // hold no byte 26 and do not start with `stop_before` (a byte value, or
+  // kNoStop), and stops before the first other line: AtEnd() and ReadLine
+  // go on from there. It also stops after a line whose write failed.
+  static constexpr int kNoStop = -1;
+  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop);
   // True when a read failed after the open.
   bool failed() const;
   void Close();
@@ -65,6 +76,12 @@ class TextWriter {
   // Writes out what is buffered and closes; false when any write failed.
   bool Close();
   bool failed() const;
+  // Bytes that still fit in the block in hand without a write to the file;
+  // 0 when the file is not open or a write has failed.
+  std::size_t BlockRoom() const;
+  // Puts bytes that are whole lines with their CR LF into the block, as
+  // WriteLine of each would; at most BlockRoom() of them.
+  void AppendLineBytes(const char* bytes, std::size_t size);
 
  private:
   struct Impl;

@@ -1,11 +1,16 @@
 // TextReader: lines up to CR, read out of one block buffer that is reused
 // for the whole file. A line is copied straight from the buffer into the
-// caller's text; nothing is allocated per line.
+// caller's text; nothing is allocated per line. One pass over the bytes
+// finds both the CR and the Ctrl-Z that can end a line.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/files/file_open.h"
 #include "platform/files/text_file.h"
@@ -13,14 +18,46 @@
 namespace dovetrax {
 
 namespace {
+
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfFileMark = 26;
+// The longest line a copy moves whole: what a line text holds.
+constexpr std::size_t kLongestCopiedLine = 255;
+constexpr std::size_t kReadBlockSize = 256 * 1024;
+
+// The read buffer starts on a page boundary: the kernel copies into a
+// buffer that is not 64-byte aligned several times more slowly.
+struct alignas(4096) ReadBlock {
+  char bytes[kReadBlockSize];
+};
+
+// The first CR or Ctrl-Z of bytes[0, count), or nullptr.
+const char* FindLineStop(const char* bytes, std::size_t count) {
+  const char* p = bytes;
+  const char* const end = bytes + count;
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
+    const int bits = _mm_movemask_epi8(hits);
+    if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
+  }
+#endif
+  for (; p != end; ++p) {
+    if (*p == kCarriageReturn || *p == kEndOfFileMark) return p;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 struct TextReader::Impl {
   int fd = -1;
-  std::unique_ptr<char[]> buffer{new char[kTextBlockSize]};
+  std::unique_ptr<ReadBlock> block{new ReadBlock};
+  char* const buffer = block->bytes;
   std::size_t position = 0;  // next unread byte
   std::size_t filled = 0;    // bytes of the buffer that hold file data
   bool ended = false;        // the physical end, a Ctrl-Z or an error is behind us
@@ -32,7 +69,7 @@ struct TextReader::Impl {
   bool Refill() {
     position = filled = 0;
     if (ended || fd < 0) return false;
-    const long got = ReadSome(fd, buffer.get(), kTextBlockSize);
+    const long got = ReadSome(fd, buffer, kReadBlockSize);
     if (got <= 0) {
       ended = true;
       failed = got < 0;
@@ -59,24 +96,60 @@ struct TextReader::Impl {
   void ReadLine(ShortText& line) {
     line.clear();
     while (Buffered() || Refill()) {
-      const char* start = buffer.get() + position;
+      const char* start = buffer + position;
       const std::size_t available = filled - position;
-      const void* lineEnd = std::memchr(start, kCarriageReturn, available);
-      std::size_t length = lineEnd ? static_cast<const char*>(lineEnd) - start : available;
-      if (const void* mark = std::memchr(start, kEndOfFileMark, length)) {
-        length = static_cast<const char*>(mark) - start;
-        line.append(std::string_view(start, length));  // keeps what fits
-        position += length;
-        ended = true;
-        return;
-      }
-      line.append(std::string_view(start, length));
+      const char* stop = FindLineStop(start, available);
+      const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : available;
+      line.append(std::string_view(start, length));  // keeps what fits
       position += length;
-      if (lineEnd) {
+      if (!stop) continue;
+      if (*stop == kEndOfFileMark) {
+        ended = true;
+      } else {
         ConsumeLineEnd();
-        return;
       }
+      return;
     }
+  }
+
+  // The bytes of the line at the position, CR LF included, when a copy may
+  // move it whole; 0 when it must go through ReadLine.
+  std::size_t WholeLineAt(std::size_t at, int stop_before) const {
+    const std::size_t available = filled - at;
+    const char* start = buffer + at;
+    if (available == 0 || static_cast<unsigned char>(*start) == stop_before) return 0;
+    const std::size_t window = available < kLongestCopiedLine + 1 ? available : kLongestCopiedLine + 1;
+    const char* stop = FindLineStop(start, window);
+    if (!stop || *stop != kCarriageReturn) return 0;
+    const std::size_t length = static_cast<std::size_t>(stop - start);
+    if (length + 1 >= available || stop[1] != kLineFeed) return 0;
+    return length + 2;
+  }
+
+  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
+    std::uint64_t copied = 0;
+    while (copied < max_lines) {
+      // A run of whole lines that fits in the writer's block goes in one piece.
+      const std::size_t room = out.BlockRoom();
+      std::size_t run = 0;
+      std::size_t next = 0;
+      while (copied < max_lines && (next = WholeLineAt(position + run, stop_before)) != 0 && run + next <= room) {
+        run += next;
+        ++copied;
+      }
+      if (run > 0) {
+        out.AppendLineBytes(buffer + position, run);
+        position += run;
+        continue;
+      }
+      if (next == 0) break;
+      // A line that does not fit: WriteLine writes the block out first.
+      const bool written = out.WriteLine(std::string_view(buffer + position, next - 2));
+      position += next;
+      ++copied;
+      if (!written) break;
+    }
+    return copied;
   }
 
   void Close() {
@@ -101,6 +174,9 @@ bool TextReader::Open(const ShortText& name) {
 bool TextReader::is_open() const { return impl_->fd >= 0; }
 bool TextReader::AtEnd() { return impl_->AtEnd(); }
 void TextReader::ReadLine(ShortText& line) { impl_->ReadLine(line); }
+std::uint64_t TextReader::CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
+  return impl_->CopyLines(out, max_lines, stop_before);
+}
 bool TextReader::failed() const { return impl_->failed; }
 void TextReader::Close() { impl_->Close(); }
 

@@ -39,16 +39,23 @@ bool CutAtEndOfFileMark(int fd) {
   return ::lseek(fd, end, SEEK_SET) == end;
 }
 
+// The block starts on a page boundary: the kernel copies out of a buffer
+// that is not 64-byte aligned more slowly.
+struct alignas(4096) WriteBlock {
+  char bytes[kTextBlockSize];
+};
+
 }  // namespace
 
 struct TextWriter::Impl {
   int fd = -1;
-  std::unique_ptr<char[]> buffer{new char[kTextBlockSize]};
+  std::unique_ptr<WriteBlock> block{new WriteBlock};
+  char* const buffer = block->bytes;
   std::size_t used = 0;
   bool failed = false;
 
   void Flush() {
-    if (used > 0 && !failed && !WriteAll(fd, buffer.get(), used)) failed = true;
+    if (used > 0 && !failed && !WriteAll(fd, buffer, used)) failed = true;
     used = 0;
   }
 
@@ -62,11 +69,18 @@ struct TextWriter::Impl {
       if (!WriteAll(fd, line.data(), line.size()) || !WriteAll(fd, "\r\n", 2)) failed = true;
       return !failed;
     }
-    std::memcpy(buffer.get() + used, line.data(), line.size());
+    std::memcpy(buffer + used, line.data(), line.size());
     buffer[used + line.size()] = '\r';
     buffer[used + line.size() + 1] = '\n';
     used += length;
     return !failed;
+  }
+
+  std::size_t BlockRoom() const { return fd < 0 || failed ? 0 : kTextBlockSize - used; }
+
+  void AppendLineBytes(const char* bytes, std::size_t size) {
+    std::memcpy(buffer + used, bytes, size);
+    used += size;
   }
 
   bool Close() {
@@ -106,5 +120,7 @@ bool TextWriter::is_open() const { return impl_->fd >= 0; }
 bool TextWriter::WriteLine(std::string_view line) { return impl_->WriteLine(line); }
 bool TextWriter::Close() { return impl_->Close(); }
 bool TextWriter::failed() const { return impl_->failed; }
+std::size_t TextWriter::BlockRoom() const { return impl_->BlockRoom(); }
+void TextWriter::AppendLineBytes(const char* bytes, std::size_t size) { impl_->AppendLineBytes(bytes, size); }
 
 }  // namespace dovetrax

@@ -1,0 +1,176 @@
+// The bulk line copy against the line-by-line copy it stands in for: the
+// same bytes come out and the same number of lines is taken, whatever falls
+// on a block boundary; and the scan's line count against the count by the
+// reading rules.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "files/temp_directory.h"
+#include "jobs/file_scan.h"
+#include "jobs/job_state.h"
+#include "jobs/text_line_count.h"
+#include "platform/files/text_file.h"
+#include "platform/headless_backend.h"
+#include "platform/pc.h"
+
+namespace dovetrax {
+namespace {
+
+struct CopyResult {
+  std::uint64_t lines = 0;
+  std::uint64_t fallback_lines_with_mark = 0;  // lines ReadLine took that start with '='
+  std::string bytes;
+};
+
+class LineCopyTest : public ::testing::Test {
+ protected:
+  CopyResult LineByLine() {
+    TextReader in;
+    TextWriter out;
+    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK"))));
+    EXPECT_TRUE(out.Create(ShortText(dir.Path("OUT.TXT"))));
+    CopyResult result;
+    ShortText line;
+    while (!in.AtEnd()) {
+      in.ReadLine(line);
+      EXPECT_TRUE(out.WriteLine(line));
+      ++result.lines;
+    }
+    EXPECT_TRUE(out.Close());
+    result.bytes = dir.Read("OUT.TXT");
+    return result;
+  }
+
+  // Bulk runs of at most `most` lines, one ReadLine wherever a run stops.
+  CopyResult Bulk(std::uint64_t most, int stop_before) {
+    TextReader in;
+    TextWriter out;
+    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK"))));
+    EXPECT_TRUE(out.Create(ShortText(dir.Path("OUT.TXT"))));
+    CopyResult result;
+    ShortText line;
+    while (!in.AtEnd()) {
+      const std::uint64_t copied = in.CopyLines(out, most, stop_before);
+      EXPECT_LE(copied, most);
+      if (copied > 0) {
+        result.lines += copied;
+        continue;
+      }
+      in.ReadLine(line);
+      EXPECT_TRUE(out.WriteLine(line));
+      ++result.lines;
+      result.fallback_lines_with_mark += line.view().starts_with("=");
+    }
+    EXPECT_TRUE(out.Close());
+    result.bytes = dir.Read("OUT.TXT");
+    return result;
+  }
+
+  void ExpectSameCopy(const std::string& bytes) {
+    dir.Write("IN.VEK", bytes);
+    const CopyResult reference = LineByLine();
+    std::uint64_t marked = 0;
+    for (std::size_t at = 0; at < reference.bytes.size(); at = reference.bytes.find('\n', at) + 1) {
+      marked += reference.bytes[at] == '=';
+      if (reference.bytes.find('\n', at) == std::string::npos) break;
+    }
+    for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{14}, std::uint64_t{1} << 30}) {
+      SCOPED_TRACE(most);
+      const CopyResult plain = Bulk(most, TextReader::kNoStop);
+      EXPECT_EQ(plain.lines, reference.lines);
+      EXPECT_TRUE(plain.bytes == reference.bytes);
+      const CopyResult stopping = Bulk(most, '=');
+      EXPECT_EQ(stopping.lines, reference.lines);
+      EXPECT_TRUE(stopping.bytes == reference.bytes);
+      EXPECT_EQ(stopping.fallback_lines_with_mark, marked);
+    }
+  }
+
+  void ExpectScanCount(const std::string& bytes) {
+    dir.Write("IN.VEK", bytes);
+    JobState state;
+    std::optional<std::uint64_t> lines;
+    ASSERT_TRUE(ScanFile(pc.console(), state, ShortText(dir.Path("IN.VEK")), lines));
+    const std::optional<std::uint64_t> counted = CountTextLines(ShortText(dir.Path("IN.VEK")));
+    ASSERT_TRUE(counted.has_value());
+    if (bytes.find('\x1a') == std::string::npos) {
+      ASSERT_TRUE(lines.has_value());
+      EXPECT_EQ(*lines, *counted);
+    } else {
+      EXPECT_FALSE(lines.has_value());
+    }
+  }
+
+  TempDirectory dir;
+  HeadlessBackend backend;
+  Pc pc{backend};
+};
+
+std::string Lines(std::size_t count, std::size_t length, char fill = 'Q') {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += std::string(length, static_cast<char>(fill + i % 7)) + "\r\n";
+  return bytes;
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"empty", ""},
+      {"one empty line", "\r\n"},
+      {"empty lines", "\r\n\r\n\r\n"},
+      {"255 and 256 characters", Lines(3, 255) + Lines(2, 256) + Lines(3, 255) + Lines(1, 300)},
+      {"bare CR", "ab\rcd\r\nef\r\r\ngh\r\n"},
+      {"LF alone is a character", "a\nb\r\n\nc\r\n"},
+      {"Ctrl-Z in a line", Lines(20, 64) + "abc\x1a" "def\r\n" + Lines(5, 64)},
+      {"Ctrl-Z at a line start", Lines(20, 64) + "\x1a" + Lines(5, 64)},
+      {"last line without CR", Lines(20, 64) + "tail"},
+      {"last line a bare CR", Lines(20, 64) + "tail\r"},
+      {"last line LF after LF", Lines(20, 64) + "\n"},
+      {"lines that start with =", Lines(10, 64) + "=== Dovetrax(tm)\r\n=\r\n" + Lines(10, 64, '=')},
+      {"longer than a block", Lines(4, 64) + std::string(70000, 'L') + "\r\n" + Lines(4, 64)},
+  };
+}
+
+TEST_F(LineCopyTest, BulkCopyWritesWhatLineByLineWrites) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    ExpectSameCopy(c.bytes);
+  }
+}
+
+// Lines of 64 characters after a first line of every length modulo 66:
+// a CR, an LF or a line start falls on each block end of the reader and the
+// writer in one of them.
+TEST_F(LineCopyTest, BulkCopyHoldsAtEveryBlockEnd) {
+  for (std::size_t first = 0; first < 66; ++first) {
+    SCOPED_TRACE(first);
+    ExpectSameCopy(std::string(first, 'F') + "\r\n" + Lines(8200, 64));
+  }
+  ExpectSameCopy(std::string(262143, 'x') + "\r\n" + Lines(10, 64));
+  ExpectSameCopy(Lines(3971, 64) + std::string(57, 'y') + "\r\n" + Lines(10, 64));
+}
+
+TEST_F(LineCopyTest, ScanTellsTheLinesOfAFileWithoutCtrlZ) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    ExpectScanCount(c.bytes);
+  }
+  ExpectScanCount("x");
+  ExpectScanCount("\n");
+  ExpectScanCount("\r");
+  ExpectScanCount("\r\n\n");
+  // The CR and the LF after it in different scan blocks.
+  ExpectScanCount(std::string(256 * 1024 - 1, 'a') + "\r\n");
+  ExpectScanCount(std::string(256 * 1024 - 1, 'a') + "\r\nb");
+  ExpectScanCount(std::string(256 * 1024, 'a') + "\n");
+}
+
+}  // namespace
+}  // namespace dovetrax
