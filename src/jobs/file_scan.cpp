@@ -1,7 +1,7 @@
-// The scan of a whole file as raw bytes: a byte sum modulo 65536 and a count
-// of CR bytes, with the count shown in the Line number field at every line
-// end. Both are taken in one pass over each block, sixteen bytes at a time
-// where the processor allows. The per-line write is the hot cost; the
+// The scan of a whole file as raw bytes: a byte sum modulo 65536, a count
+// of CR bytes and whether a Ctrl-Z occurs, with the count shown in the Line
+// number field at every line end. All are taken in one pass over each block,
+// sixteen bytes at a time where the processor allows. The per-line write is the hot cost; the
 // running count (line_count_field.h) writes only the digits that change.
 #include "jobs/file_scan.h"
 
@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::size_t kScanBlockSize = 256 * 1024;
 constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kEndOfFileMark = 26;
 constexpr std::uint8_t kValueColumn = 20;
 constexpr std::uint8_t kStateRow = 7;
 constexpr std::uint8_t kTotalLinesRow = 9;
@@ -37,10 +39,31 @@ struct alignas(4096) ScanBlock {
 };
 
 // What one pass gathers: the sum of the bytes (reduced modulo 65536 at the
-// end) and the number of CR bytes.
+// end), the number of CR bytes and whether a byte 26 was met.
 struct BlockTotals {
   std::uint64_t sum = 0;
   std::uint64_t lines = 0;
+  bool end_mark = false;
+};
+
+// The last two bytes of the file, for the line after the last CR.
+struct FileTail {
+  std::uint64_t size = 0;
+  unsigned char last = 0;
+  unsigned char before_last = 0;
+
+  void Take(const unsigned char* bytes, std::size_t count) {
+    if (count == 0) return;
+    before_last = count >= 2 ? bytes[count - 2] : last;
+    last = bytes[count - 1];
+    size += count;
+  }
+  // True when bytes that no CR ends follow the last CR (or stand alone):
+  // they give one more line.
+  bool OpenLine() const {
+    if (size == 0 || last == kCarriageReturn) return false;
+    return !(last == kLineFeed && size >= 2 && before_last == kCarriageReturn);
+  }
 };
 
 // One byte at a time, for what the wide pass leaves over.
@@ -48,6 +71,7 @@ void SumBytesOneByOne(const unsigned char* bytes, std::size_t count, BlockTotals
   for (std::size_t i = 0; i < count; ++i) {
     totals.sum += bytes[i];
     totals.lines += bytes[i] == kCarriageReturn;
+    totals.end_mark |= bytes[i] == kEndOfFileMark;
   }
 }
 
@@ -66,7 +90,9 @@ std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTot
   constexpr std::size_t kRoundsPerEmptying = 63;  // four counts a round: at most 252
   const __m128i zero = _mm_setzero_si128();
   const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
   __m128i sums = zero;
+  __m128i marks = zero;
   std::size_t rounds_left = count / kRoundBytes;
   const unsigned char* p = bytes;
   while (rounds_left > 0) {
@@ -78,6 +104,7 @@ std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTot
         const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
         sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, zero));
         crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(chunk, carriage_return));
+        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, end_mark));
       }
     }
     totals.lines += LaneTotal(crs);
@@ -85,6 +112,7 @@ std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTot
   alignas(16) std::uint64_t halves[2];
   _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
   totals.sum += halves[0] + halves[1];
+  totals.end_mark |= _mm_movemask_epi8(marks) != 0;
   return static_cast<std::size_t>(p - bytes);
 }
 #else
@@ -94,7 +122,7 @@ std::size_t SumBytesWide(const unsigned char*, std::size_t, BlockTotals&) { retu
 // Reads the file to its end; false on a read error. The line ends of a
 // block are counted first and then shown one by one: the screen goes through
 // the same counts in the same order as when each is shown at its CR.
-bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals) {
+bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, FileTail& tail) {
   const std::unique_ptr<ScanBlock> block(new ScanBlock);
   char* buffer = reinterpret_cast<char*>(block->bytes);
   for (;;) {
@@ -107,20 +135,24 @@ bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals) {
     SumBytesOneByOne(block->bytes + wide, count - wide, in_block);
     totals.sum += in_block.sum;
     totals.lines += in_block.lines;
+    totals.end_mark |= in_block.end_mark;
+    tail.Take(block->bytes, count);
     field.Advance(in_block.lines);
   }
 }
 
 }  // namespace
 
-bool ScanFile(Console& console, JobState& state, const ShortText& name) {
+bool ScanFile(Console& console, JobState& state, const ShortText& name,
+              std::optional<std::uint64_t>& text_lines) {
   PutField(console, kValueColumn, kStateRow, "Checking VEK file    ");
   RawReader reader;
   if (!reader.Open(name)) return false;
   const ShortText size_text = DecimalText(reader.Size());
   LineCountField field(console);
   BlockTotals totals;
-  const bool read_whole = ScanBlocks(reader, field, totals);
+  FileTail tail;
+  const bool read_whole = ScanBlocks(reader, field, totals, tail);
   reader.Close();
   if (!read_whole) return false;
 
@@ -130,7 +162,16 @@ bool ScanFile(Console& console, JobState& state, const ShortText& name) {
   PutField(console, kValueColumn, kTotalLinesRow, DecimalText(totals.lines));
   state.checksum_text = HexText(static_cast<std::uint16_t>(totals.sum), true);
   PutField(console, kValueColumn, kChecksumRow, "0x" + state.checksum_text);
+  // Without a Ctrl-Z every CR ends a line, and what follows the last one
+  // (an LF right after it aside) is one line more.
+  text_lines.reset();
+  if (!totals.end_mark) text_lines = totals.lines + (tail.OpenLine() ? 1 : 0);
   return true;
+}
+
+bool ScanFile(Console& console, JobState& state, const ShortText& name) {
+  std::optional<std::uint64_t> text_lines;
+  return ScanFile(console, state, name, text_lines);
 }
 
 }  // namespace dovetrax

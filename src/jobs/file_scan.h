@@ -2,6 +2,9 @@
 // size, shown in the status window as they are found.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "jobs/job_state.h"
 #include "platform/console.h"
 #include "text/short_text.h"
@@ -14,5 +17,11 @@ namespace dovetrax {
 // goes to the Line number field, the totals to the Total lines and Checksum
 // fields.
 bool ScanFile(Console& console, JobState& state, const ShortText& name);
+
+// The same scan, which also tells how many lines the file gives when it is
+// read line by line (text_file.h): known when the file holds no byte 26,
+// nothing otherwise. `text_lines` is set only when the scan succeeds.
+bool ScanFile(Console& console, JobState& state, const ShortText& name,
+              std::optional<std::uint64_t>& text_lines);
 
 }  // namespace dovetrax

@@ -21,6 +21,8 @@ namespace dovetrax {
 
 namespace {
 
+// The most body lines one bulk copy takes.
+constexpr std::uint64_t kBodyRun = 1u << 20;
 
 struct RecoverRun {
   RecoverRun(JobContext& context, const ShortText& stem)
@@ -72,6 +74,17 @@ bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
   LineCountField count(run.console(), run.body_lines);
   bool written = true;
   while (written && !state.input.AtEnd()) {
+    if (reader.inside_part()) {
+      // Inside a part only a line that starts with '=' can be a trailer:
+      // runs of other lines are body and move in bulk.
+      const std::uint64_t copied = state.input.CopyLines(state.output, kBodyRun, '=');
+      if (copied > 0) {
+        run.body_lines += static_cast<std::uint32_t>(copied);
+        written = !state.output.failed();
+        count.Advance(copied);
+        continue;
+      }
+    }
     state.input.ReadLine(line);
     switch (reader.Take(line)) {
       case PartReader::LineKind::kTrailer:

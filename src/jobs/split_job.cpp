@@ -141,12 +141,14 @@ bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& so
     PutField(console, 21, 18, FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
-  if (!ScanFile(console, state, names.text_file)) {
+  std::optional<std::uint64_t> lines;
+  if (!ScanFile(console, state, names.text_file, lines)) {
     PutField(console, 21, 18, FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
   }
   state.lines_per_part = kLinesPerKilobyte * (k == 0 ? 1u : k);
-  const std::optional<std::uint64_t> lines = CountTextLines(names.text_file);
+  // Only a file with a Ctrl-Z needs the count by the reading rules.
+  if (!lines) lines = CountTextLines(names.text_file);
   if (!lines) {
     PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
@@ -198,7 +200,7 @@ void CopyPartLines(JobContext& job) {
   JobState& state = job.state;
   ShortText line;
   LineCountField count(job.console(), state.line_counter);
-  for (std::uint32_t index = 1;; ++index) {
+  for (std::uint32_t index = 1;;) {
     if (state.input.AtEnd()) {
       state.end_of_input = true;
       // After a read error the file stays open so that the job can tell it
@@ -209,10 +211,20 @@ void CopyPartLines(JobContext& job) {
       return;
     }
     if (index > state.lines_per_part) return;
+    // Runs of plain lines are moved in bulk, each still counted and shown.
+    const std::uint64_t copied = state.input.CopyLines(state.output, state.lines_per_part - index + 1);
+    if (copied > 0) {
+      state.line_counter += static_cast<std::uint32_t>(copied);
+      count.Advance(copied);
+      index += static_cast<std::uint32_t>(copied);
+      if (state.output.failed()) return;
+      continue;
+    }
     ++state.line_counter;
     count.Step();
     state.input.ReadLine(line);
     if (!state.output.WriteLine(line)) return;
+    ++index;
   }
 }
 
