@@ -128,14 +128,49 @@ def main():
                      f"cat {text} > /dev/null", ref, args.runs, prepare_a=remove(os.path.join(ref, "COPY.OUT")))
 
             if args.terminal and shutil.which("tmux"):
-                socket = f"dovetrax-bench-{os.getpid()}"
-                tmux = f"tmux -L {socket} new-session -d -x 80 -y 25"
-                # tmux returns at once; wait-for makes the pair time the job itself.
-                cmd = (f"{tmux} 'cd {send} && {job} --terminal split {source} 255; "
-                       f"tmux -L {socket} wait-for -S done' && tmux -L {socket} wait-for done; "
-                       f"tmux -L {socket} kill-server 2>/dev/null; true")
-                pair("split job in tmux vs headless", size, cmd, [job, "split", source, "255"],
-                     send, args.runs, prepare_a=clear_dir(send), prepare_b=clear_dir(send))
+                terminal_pair(job, source, send, size, args.runs)
+
+
+def timed_inside(command, stamp):
+    """A shell command that runs `command` and writes its wall time in ns to `stamp`."""
+    return f's=$(date +%s%N); {command}; e=$(date +%s%N); echo $((e - s)) > {stamp}'
+
+
+def terminal_pair(job, source, cwd, size, runs):
+    """The split job drawn in a real 80x25 terminal (tmux) against the same
+    job headless. One tmux server serves every run, and each job is timed
+    from inside its own shell, so neither tmux's start nor the wait for it is
+    counted; the headless run is timed the same way."""
+    socket = f"dovetrax-bench-{os.getpid()}"
+    tmux = ["tmux", "-L", socket]
+    stamp = os.path.join(cwd, "..", "stamp")
+    subprocess.run(tmux + ["new-session", "-d", "-x", "80", "-y", "25", "-c", cwd], check=True)
+    try:
+        def in_terminal():
+            clear_dir(cwd)()
+            line = timed_inside(f"{job} --terminal split {source} 255", stamp) + f"; tmux -L {socket} wait-for -S done"
+            subprocess.run(tmux + ["send-keys", line, "Enter"], check=True)
+            subprocess.run(tmux + ["wait-for", "done"], check=True)
+            return int(open(stamp).read()) / 1e9
+
+        def headless():
+            clear_dir(cwd)()
+            subprocess.run(["sh", "-c", timed_inside(f"{job} split {source} 255 >/dev/null", stamp)], cwd=cwd, check=True)
+            return int(open(stamp).read()) / 1e9
+
+        in_terminal()
+        headless()
+        ta, tb, ratios = [], [], []
+        for _ in range(runs):
+            a, b = in_terminal(), headless()
+            ta.append(a)
+            tb.append(b)
+            ratios.append(a / b)
+        mb = size / MIB
+        print(f"{'split job in tmux vs headless':<34} {mb:>5.0f} MiB  {mb / statistics.median(ta):>8.1f} MB/s"
+              f"  ref {mb / statistics.median(tb):>8.1f} MB/s  ratio {statistics.median(ratios):>5.2f}x")
+    finally:
+        subprocess.run(tmux + ["kill-server"], stderr=subprocess.DEVNULL)
 
 
 if __name__ == "__main__":
