@@ -1,7 +1,7 @@
 // The scan of a whole file as raw bytes: a byte sum modulo 65536, a count
 // of CR bytes and whether a Ctrl-Z occurs, with the count shown in the Line
 // number field at every line end. All are taken in one pass over each block,
-// sixteen bytes at a time where the processor allows. The per-line write is the hot cost; the
+// sixteen or thirty-two bytes at a time where the processor allows. The per-line write is the hot cost; the
 // running count (line_count_field.h) writes only the digits that change.
 #include "jobs/file_scan.h"
 
@@ -11,6 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define DOVETRAX_SCAN_AVX2 1
 #endif
 
 #include "jobs/decimal_text.h"
@@ -119,6 +123,60 @@ std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTot
 std::size_t SumBytesWide(const unsigned char*, std::size_t, BlockTotals&) { return 0; }
 #endif
 
+#if defined(DOVETRAX_SCAN_AVX2)
+// The same pass thirty-two bytes a lane, for processors that have the wide
+// lanes: 128 bytes a round, the CR counters emptied as above.
+__attribute__((target("avx2"))) std::size_t SumBytesWider(const unsigned char* bytes, std::size_t count,
+                                                          BlockTotals& totals) {
+  constexpr std::size_t kRoundBytes = 128;
+  constexpr std::size_t kRoundsPerEmptying = 63;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
+  __m256i sums = zero;
+  __m256i marks = zero;
+  std::size_t rounds_left = count / kRoundBytes;
+  const unsigned char* p = bytes;
+  while (rounds_left > 0) {
+    const std::size_t rounds = rounds_left < kRoundsPerEmptying ? rounds_left : kRoundsPerEmptying;
+    rounds_left -= rounds;
+    __m256i crs = zero;
+    for (const unsigned char* end = p + rounds * kRoundBytes; p != end; p += kRoundBytes) {
+      for (int k = 0; k < 4; ++k) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(chunk, zero));
+        crs = _mm256_sub_epi8(crs, _mm256_cmpeq_epi8(chunk, carriage_return));
+        marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(chunk, end_mark));
+      }
+    }
+    const __m256i cr_sums = _mm256_sad_epu8(crs, zero);
+    alignas(32) std::uint64_t quarters[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), cr_sums);
+    totals.lines += quarters[0] + quarters[1] + quarters[2] + quarters[3];
+  }
+  alignas(32) std::uint64_t quarters[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), sums);
+  totals.sum += quarters[0] + quarters[1] + quarters[2] + quarters[3];
+  totals.end_mark |= _mm256_movemask_epi8(marks) != 0;
+  return static_cast<std::size_t>(p - bytes);
+}
+
+bool HasWiderLanes() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// The widest pass the processor has, then the narrower ones for the rest.
+void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
+  std::size_t done = 0;
+#if defined(DOVETRAX_SCAN_AVX2)
+  if (HasWiderLanes()) done = SumBytesWider(bytes, count, totals);
+#endif
+  done += SumBytesWide(bytes + done, count - done, totals);
+  SumBytesOneByOne(bytes + done, count - done, totals);
+}
+
 // Reads the file to its end; false on a read error. The line ends of a
 // block are counted first and then shown one by one: the screen goes through
 // the same counts in the same order as when each is shown at its CR.
@@ -131,8 +189,7 @@ bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, F
     if (got == 0) return true;
     const auto count = static_cast<std::size_t>(got);
     BlockTotals in_block;
-    const std::size_t wide = SumBytesWide(block->bytes, count, in_block);
-    SumBytesOneByOne(block->bytes + wide, count - wide, in_block);
+    SumBytes(block->bytes, count, in_block);
     totals.sum += in_block.sum;
     totals.lines += in_block.lines;
     totals.end_mark |= in_block.end_mark;
