@@ -1,13 +1,13 @@
 // The scan of a whole file as raw bytes: a byte sum modulo 65536, a count
 // of CR bytes and whether a Ctrl-Z occurs, with the count shown in the Line
 // number field at every line end. All are taken in one pass over each block,
-// sixteen or thirty-two bytes at a time where the processor allows. The per-line write is the hot cost; the
+// sixteen or thirty-two bytes at a time where the processor allows, while
+// the next blocks are read ahead. The per-line write is the hot cost; the
 // running count (line_count_field.h) writes only the digits that change.
 #include "jobs/file_scan.h"
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +19,7 @@
 
 #include "jobs/decimal_text.h"
 #include "jobs/line_count_field.h"
+#include "jobs/read_ahead_blocks.h"
 #include "jobs/status_window.h"
 #include "platform/files/text_file.h"
 #include "text/text_utils.h"
@@ -27,7 +28,6 @@ namespace dovetrax {
 
 namespace {
 
-constexpr std::size_t kScanBlockSize = 256 * 1024;
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kEndOfFileMark = 26;
@@ -35,12 +35,6 @@ constexpr std::uint8_t kValueColumn = 20;
 constexpr std::uint8_t kStateRow = 7;
 constexpr std::uint8_t kTotalLinesRow = 9;
 constexpr std::uint8_t kChecksumRow = 10;
-
-// The read buffer starts on a page boundary: the kernel copies into a
-// buffer that is not 64-byte aligned several times more slowly.
-struct alignas(4096) ScanBlock {
-  unsigned char bytes[kScanBlockSize];
-};
 
 // What one pass gathers: the sum of the bytes (reduced modulo 65536 at the
 // end), the number of CR bytes and whether a byte 26 was met.
@@ -177,25 +171,29 @@ void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals
   SumBytesOneByOne(bytes + done, count - done, totals);
 }
 
-// Reads the file to its end; false on a read error. The line ends of a
-// block are counted first and then shown one by one: the screen goes through
-// the same counts in the same order as when each is shown at its CR.
+// Reads the file to its end; false on a read error. The blocks are read
+// and summed ahead on a thread of their own while this one shows the count:
+// the bytes stay in the cache of the processor that read them, and only the
+// totals of each block come over. The line ends of a block are counted
+// first and then shown one by one: the screen goes through the same counts
+// in the same order as when each is shown at its CR.
 bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, FileTail& tail) {
-  const std::unique_ptr<ScanBlock> block(new ScanBlock);
-  char* buffer = reinterpret_cast<char*>(block->bytes);
-  for (;;) {
-    const long got = reader.Read(buffer, kScanBlockSize);
-    if (got < 0) return false;
-    if (got == 0) return true;
-    const auto count = static_cast<std::size_t>(got);
-    BlockTotals in_block;
-    SumBytes(block->bytes, count, in_block);
+  BlockTotals slot_totals[ReadAheadBlocks::kBlocks];
+  ReadAheadBlocks blocks(reader, [&slot_totals](const ReadAheadBlocks::Block& block) {
+    BlockTotals& in_block = slot_totals[block.slot];
+    in_block = BlockTotals{};
+    SumBytes(block.bytes, block.size, in_block);
+  });
+  ReadAheadBlocks::Block block;
+  while (blocks.Next(block)) {
+    const BlockTotals& in_block = slot_totals[block.slot];
     totals.sum += in_block.sum;
     totals.lines += in_block.lines;
     totals.end_mark |= in_block.end_mark;
-    tail.Take(block->bytes, count);
+    tail.Take(block.bytes, block.size);
     field.Advance(in_block.lines);
   }
+  return !blocks.failed();
 }
 
 }  // namespace

@@ -109,7 +109,11 @@ TEST(ExtractWords, PicksNumberedWords) {
 
 TEST(ExtractWords, TrailingBlanksOfAFullLineChangeNothing) {
   std::string words;
-  while (words.size() < 200) words += "w" + std::to_string(words.size()) + "  ";
+  while (words.size() < 200) {
+    words += 'w';
+    words += std::to_string(words.size() - 1);
+    words += "  ";
+  }
   while (words.back() == ' ') words.pop_back();
   const std::string full = words + std::string(255 - words.size(), ' ');
   ASSERT_EQ(full.size(), 255u);

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "files/temp_directory.h"
+#include "jobs/file_scan.h"
+#include "jobs/job_state.h"
+#include "jobs/read_ahead_blocks.h"
+#include "platform/files/text_file.h"
+#include "platform/headless_backend.h"
+#include "platform/pc.h"
+
+namespace dovetrax {
+namespace {
+
+constexpr std::size_t kBlock = ReadAheadBlocks::kBlockSize;
+
+// What the scan must find, taken one byte at a time.
+struct Model {
+  std::uint32_t lines = 0;
+  std::string checksum;
+  std::optional<std::uint64_t> text_lines;
+};
+
+Model ModelOf(const std::string& bytes) {
+  std::uint32_t sum = 0;
+  Model model;
+  bool end_mark = false;
+  for (unsigned char c : bytes) {
+    sum += c;
+    model.lines += c == '\r';
+    end_mark |= c == 26;
+  }
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%X", sum & 0xFFFF);
+  model.checksum = hex;
+  if (!end_mark) {
+    // Every CR ends a line (an LF right behind it belongs to it); anything
+    // after the last line end is one line more.
+    std::size_t end = bytes.size();
+    if (end > 0 && bytes[end - 1] == '\n' && end >= 2 && bytes[end - 2] == '\r') --end;
+    model.text_lines = model.lines + ((end > 0 && bytes[end - 1] != '\r') ? 1 : 0);
+  }
+  return model;
+}
+
+// Many more blocks than the ring holds, with CRs, CR LF pairs and a byte 26
+// on both sides of the block edges.
+std::string ManyBlocks(std::size_t blocks, bool end_mark, const std::string& last) {
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < blocks * kBlock; ++i) {
+    bytes += "line " + std::to_string(i) + std::string(i % 53, static_cast<char>('a' + i % 26)) + "\r\n";
+  }
+  bytes.resize(blocks * kBlock);
+  for (std::size_t edge = kBlock; edge < bytes.size(); edge += kBlock) {
+    const std::size_t k = edge / kBlock;
+    if (k % 3 == 0) bytes[edge - 1] = '\r', bytes[edge] = '\n';  // CR LF split by the edge
+    if (k % 3 == 1) bytes[edge - 1] = '\r', bytes[edge] = '\r';
+    if (k % 3 == 2) bytes[edge] = '\r';
+  }
+  if (end_mark) bytes[5 * kBlock + 1] = 26;
+  return bytes + last;
+}
+
+class FileScanBlocksTest : public ::testing::Test {
+ protected:
+  TempDirectory dir;
+  HeadlessBackend backend;
+  Pc pc{backend};
+};
+
+TEST_F(FileScanBlocksTest, ManyBlocksGiveWhatOneByteAtATimeGives) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"ends on a block edge with CR LF", ManyBlocks(13, false, "")},
+      {"ends with a line without CR", ManyBlocks(13, false, "tail")},
+      {"ends with a CR just past an edge", ManyBlocks(9, false, "\r")},
+      {"holds a byte 26", ManyBlocks(11, true, "x\r\n")},
+      {"one byte short of two blocks", std::string(2 * kBlock - 1, '\r')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("BIG.VEK", c.bytes);
+    const Model model = ModelOf(c.bytes);
+    JobState state;
+    std::optional<std::uint64_t> text_lines = 12345;
+    ASSERT_TRUE(ScanFile(pc.console(), state, ShortText(dir.Path("BIG.VEK")), text_lines));
+    EXPECT_EQ(state.line_counter, model.lines);
+    EXPECT_EQ(state.checksum_text.str(), model.checksum);
+    EXPECT_EQ(state.file_size_text.str(), std::to_string(c.bytes.size()));
+    EXPECT_EQ(text_lines, model.text_lines);
+    const std::string count = std::to_string(model.lines);
+    EXPECT_EQ(pc.screen().Text(20, 20 + static_cast<int>(count.size()) - 1, 8), count);
+  }
+}
+
+TEST_F(FileScanBlocksTest, AFailingReadEndsTheScanAndLeavesTheRecord) {
+  // A regular file by its type whose first read fails.
+  std::filesystem::create_symlink("/proc/self/mem", dir.Path("MEM.VEK"));
+  JobState state;
+  state.line_counter = 7;
+  state.checksum_text = "D2C";
+  std::optional<std::uint64_t> text_lines = 5;
+  EXPECT_FALSE(ScanFile(pc.console(), state, ShortText(dir.Path("MEM.VEK")), text_lines));
+  EXPECT_EQ(state.line_counter, 7u);
+  EXPECT_EQ(state.checksum_text.str(), "D2C");
+  EXPECT_EQ(text_lines, 5u);
+}
+
+TEST_F(FileScanBlocksTest, BlocksComeInFileOrderAndAnEarlyStopEndsTheReading) {
+  std::string bytes;
+  for (std::size_t i = 0; bytes.size() < 10 * kBlock + 77; ++i) bytes += static_cast<char>(i * 7 % 251);
+  dir.Write("DATA.BIN", bytes);
+  {
+    RawReader reader;
+    ASSERT_TRUE(reader.Open(ShortText(dir.Path("DATA.BIN"))));
+    ReadAheadBlocks blocks(reader);
+    std::string again;
+    ReadAheadBlocks::Block block;
+    while (blocks.Next(block)) {
+      ASSERT_GT(block.size, 0u);
+      again.append(reinterpret_cast<const char*>(block.bytes), block.size);
+    }
+    EXPECT_FALSE(blocks.failed());
+    EXPECT_EQ(again, bytes);
+  }
+  // Taking one block and leaving: the reading thread, blocked on a full
+  // ring, is stopped and joined.
+  RawReader reader;
+  ASSERT_TRUE(reader.Open(ShortText(dir.Path("DATA.BIN"))));
+  ReadAheadBlocks blocks(reader);
+  ReadAheadBlocks::Block block;
+  ASSERT_TRUE(blocks.Next(block));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.bytes), 16), bytes.substr(0, 16));
+}
+
+}  // namespace
+}  // namespace dovetrax
