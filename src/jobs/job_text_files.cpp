@@ -18,4 +18,9 @@ bool OpenOutputText(JobState& state, const ShortText& name) {
   return state.output.Create(name);
 }
 
+bool CreateOutputText(JobState& state, const ShortText& name) {
+  state.output_name = name;
+  return state.output.Create(name);
+}
+
 }  // namespace dovetrax

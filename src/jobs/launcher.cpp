@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "entry/beep.h"
+#include "jobs/decimal_text.h"
 #include "jobs/parameter_words.h"
 #include "jobs/program_search.h"
 #include "jobs/status_window.h"
@@ -29,10 +29,7 @@ constexpr int kNotFoundWaitMs = 2000;
 // search finds no file of that name.
 void ShowFileSize(JobContext& job, const ShortText& name) {
   const std::uint64_t bytes = FindFileSize(name).value_or(0);
-  const std::uint64_t kilobytes = bytes / 1024;
-  constexpr std::uint64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  const auto shown = static_cast<std::int32_t>(kilobytes < kLargest ? kilobytes : kLargest);
-  PutField(job.console(), 58, 12, IntText(shown) + " Kbytes");
+  PutField(job.console(), 58, 12, DecimalText(bytes / 1024) + " Kbytes");
 }
 
 void ReportNotFound(JobContext& job, const ShortText& program) {

@@ -14,6 +14,8 @@ bool OpenInputText(JobState& state, const ShortText& name);
 // Binds the job output text file to the name: appended to when it exists
 // (after the Ctrl-Z cut), created otherwise.
 bool OpenOutputText(JobState& state, const ShortText& name);
+// Binds the job output text file to the name and starts the file afresh.
+bool CreateOutputText(JobState& state, const ShortText& name);
 
 ShortText PartFileName(const ShortText& stem, std::uint32_t part);  // NAME.!i
 ShortText SubjectLine(const ShortText& main_name, std::uint32_t part, std::uint32_t total);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "jobs/decimal_text.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_end.h"
@@ -25,11 +26,11 @@ namespace {
 constexpr std::uint64_t kBodyRun = 1u << 20;
 
 struct RecoverRun {
-  RecoverRun(JobContext& context, const ShortText& stem)
-      : job(context), part_base(stem + ".!"), text_file(StripPath(StripExtension(part_base)) + ".VEK") {}
+  RecoverRun(JobContext& context, const ShortText& name_stem)
+      : job(context), stem(name_stem), text_file(StripPath(StripExtension(name_stem + ".!")) + ".VEK") {}
 
   JobContext& job;
-  ShortText part_base;  // the stem and ".!", directory included
+  ShortText stem;       // the given name before its extension, directory included
   ShortText text_file;  // NAME.VEK, always in the current directory
   bool first_trailer = true;
   bool text_file_started = false;
@@ -48,8 +49,7 @@ struct RecoverRun {
 bool OpenTextFile(RecoverRun& run) {
   JobState& state = run.state();
   if (run.text_file_started) return OpenOutputText(state, run.text_file);
-  state.output_name = run.text_file;
-  run.text_file_started = state.output.Create(run.text_file);
+  run.text_file_started = CreateOutputText(state, run.text_file);
   return run.text_file_started;
 }
 
@@ -59,7 +59,7 @@ void TakeTrailer(RecoverRun& run, const ShortText& line) {
   run.first_trailer = false;
   run.first = ReadTrailerFields(line);
   run.total_parts = run.first.total_parts;
-  PutField(run.console(), 58, 10, IntText(static_cast<std::int32_t>(run.total_parts)));
+  PutField(run.console(), 58, 10, DecimalText(run.total_parts));
   PutField(run.console(), 58, 7, run.first.restored_name);
 }
 
@@ -123,7 +123,7 @@ bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
 bool RebuildTextFile(RecoverRun& run) {
   JobState& state = run.state();
   while (!state.recovery_finished) {
-    const ShortText part_name = run.part_base + IntText(static_cast<std::int32_t>(state.part_number));
+    const ShortText part_name = PartFileName(run.stem, state.part_number);
     if (!OpenInputText(state, part_name)) {
       state.recovery_finished = true;
       if (std::uint64_t{run.total_parts} + 1 != state.part_number) {
@@ -157,7 +157,7 @@ bool CheckAndConvert(RecoverRun& run) {
     return false;
   }
   // What follows "0x", compared exactly: letter case counts.
-  if (!(CarriedChecksum(run.first.checksum_token) == state.checksum_text)) {
+  if (CarriedChecksum(run.first.checksum_token) != state.checksum_text) {
     run.Fail(FatalMessage("F(05)", "BAD CRC in file: " + run.text_file));
     return false;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "jobs/decimal_text.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_end.h"
@@ -52,9 +53,7 @@ std::uint32_t PartsFor(std::uint64_t lines, std::uint32_t lines_per_part) {
 // never travels with this set; the block file collects parts and is
 // appended to.
 bool OpenDestination(JobState& state, const ShortText& destination) {
-  if (state.block_mode) return OpenOutputText(state, destination);
-  state.output_name = destination;
-  return state.output.Create(destination);
+  return state.block_mode ? OpenOutputText(state, destination) : CreateOutputText(state, destination);
 }
 
 enum class PartOutcome { kWritten, kOpenFailed, kReadFailed, kWriteFailed };
@@ -100,7 +99,7 @@ bool CutParts(JobContext& job, const SplitNames& names, const ShortText& address
     const ShortText partName = PartFileName(names.stem, state.part_number);
     PutField(console, 20, 7, "Dividing VEK file    ");
     PutField(console, 58, 8, partName + "  ");
-    PutField(console, 58, 10, IntText(static_cast<std::int32_t>(state.total_parts)));
+    PutField(console, 58, 10, DecimalText(state.total_parts));
     const ShortText& destination = state.block_mode ? names.block_file : partName;
     switch (WritePart(partJob, destination)) {
       case PartOutcome::kWritten:
@@ -162,7 +161,6 @@ bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& so
     PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
   }
-  state.input_name = names.text_file;
   state.end_of_input = false;
   state.line_counter = 0;
   PutField(console, 20, 8, "         ");
