@@ -123,8 +123,6 @@ InputEvent Console::ReadEvent() {
   }
 }
 
-void Console::Unread(const InputEvent& event) { unread_.push_front(event); }
-
 void Console::Delay(int ms) {
   Flush();
   if (ms > 0) backend_.SleepMs(ms);

@@ -48,8 +48,6 @@ class Console {
   // The kit's read: a plain key's code or 128 + scan code; a click comes
   // through as it is. An unread second code of ReadKey comes first.
   InputEvent ReadEvent();
-  // Puts an event back so that the next read returns it.
-  void Unread(const InputEvent& event);
 
   void Delay(int ms);
   // Sounds a tone and returns when it has ended.
