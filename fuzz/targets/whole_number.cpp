@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "entry/dialog/whole_number.h"
+#include "dialog/whole_number.h"
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 

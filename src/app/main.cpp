@@ -26,7 +26,7 @@ std::string ProgramFolder() {
 int main() {
   try {
     std::unique_ptr<dovetrax::Backend> backend = dovetrax::MakeTerminalBackend();
-    return dovetrax::RunProgram(*backend, ProgramFolder());
+    return dovetrax::RunApplication(*backend, ProgramFolder());
   } catch (const std::exception& e) {
     // The backend has given the terminal back by the time this is printed.
     std::fprintf(stderr, "dovetrax: %s\n", e.what());

@@ -28,7 +28,7 @@ int RunShell(Shell& shell) {
   return 0;
 }
 
-int RunProgram(Backend& backend, std::string program_folder, const JobStarters& starters) {
+int RunApplication(Backend& backend, std::string program_folder, const JobStarters& starters) {
   ShellUnits units(backend, std::move(program_folder));
   Shell shell(units.job, starters);
   int exit_code = RunShell(shell);

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "entry/cursor_control.h"
-#include "entry/dialog/job_dialog.h"
+#include "dialog/job_dialog.h"
 #include "jobs/job_context.h"
 #include "jobs/job_state.h"
 #include "kit/kit.h"
@@ -58,7 +58,7 @@ int RunShell(Shell& shell);
 // The whole program on a backend: starts the units, runs the body, then
 // hands the final screen (the exit box) and cursor to the backend to leave
 // standing on the terminal. Returns the exit code.
-int RunProgram(Backend& backend, std::string program_folder,
+int RunApplication(Backend& backend, std::string program_folder,
                const JobStarters& starters = JobStarters::Real());
 
 }  // namespace dovetrax

@@ -53,7 +53,7 @@ LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortT
       job.console().SetTextAttr(kValueAttribute);
     }
     const std::vector<std::string> arguments = ParameterWords(LowerText(parameters));
-    const ProgramRun run = RunProgram(job.console(), *path, arguments);
+    const ProgramRun run = RunOnTerminal(job.console(), *path, arguments);
     result.found = true;
     result.exit_status = run.started ? run.exit_status : -1;
   }

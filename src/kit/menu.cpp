@@ -11,7 +11,7 @@ namespace dovetrax {
 namespace {
 
 constexpr std::int16_t kChosen = 0;
-constexpr std::int16_t kLeft = 1;
+constexpr std::int16_t kEscaped = 1;
 constexpr std::int16_t kNoWindow = 2;
 
 using Step = MenuKeyAction::Step;
@@ -90,7 +90,7 @@ void Kit::RunMenu(const MenuRecord& record, bool own_window, std::int16_t& pick,
     }
     if (action.step == Step::kMove || action.step == Step::kChoose) shown.MoveTo(action.entry);
     if (action.step == Step::kChoose) pick = static_cast<std::int16_t>(action.entry);
-    if (action.step == Step::kLeave) result = kLeft;
+    if (action.step == Step::kLeave) result = kEscaped;
   }
   code = result;
   if (own_window) {

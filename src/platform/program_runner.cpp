@@ -172,7 +172,7 @@ class ChildRelay {
 
 }  // namespace
 
-ProgramRun RunProgram(Console& console, const std::string& path, const std::vector<std::string>& args) {
+ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args) {
   const ChildImage image = PrepareImage(path, args);
   winsize size{};
   size.ws_row = kScreenRows;

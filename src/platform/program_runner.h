@@ -20,6 +20,6 @@ struct ProgramRun {
   int exit_status = -1;  // its exit code, or 128 + the signal that ended it
 };
 
-ProgramRun RunProgram(Console& console, const std::string& path, const std::vector<std::string>& args);
+ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args);
 
 }  // namespace dovetrax

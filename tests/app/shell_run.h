@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.h"
-#include "entry/dialog/job_dialog.h"
+#include "dialog/job_dialog.h"
 #include "platform/headless_backend.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_memory.h"
@@ -82,7 +82,7 @@ class ShellRun : public ::testing::Test {
     starters.recover = [this](JobContext& job, const ShortText& first_part) {
       recovers_.push_back({first_part.str(), job.kit.screen()});
     };
-    return RunProgram(backend_, "", starters);
+    return RunApplication(backend_, "", starters);
   }
 
   void Key(std::uint8_t code) { backend_.Press(code); }

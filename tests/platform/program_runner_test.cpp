@@ -19,7 +19,7 @@ namespace {
 // of program, the runner adds none.
 class ProgramRunnerTest : public testing::Test {
  protected:
-  ProgramRun Sh(const std::string& script) { return RunProgram(pc_.console(), "/bin/sh", {"-c", script}); }
+  ProgramRun Sh(const std::string& script) { return RunOnTerminal(pc_.console(), "/bin/sh", {"-c", script}); }
   std::string Row(int row) { return pc_.screen().RowText(row); }
   std::string Text(int first, int last, int row) { return pc_.screen().Text(first, last, row); }
   Cell At(int column, int row) { return pc_.screen().At(column, row); }
@@ -100,7 +100,7 @@ TEST_F(ProgramRunnerTest, ProgramsThatCannotBeExecuted) {
   std::ofstream(plain_file) << "#!/bin/sh\necho should not run\n";
   chmod(plain_file.c_str(), 0644);
   for (const std::string& path : {plain_file, dir, dir + "/missing"}) {
-    EXPECT_FALSE(RunProgram(pc_.console(), path, {}).started) << path;
+    EXPECT_FALSE(RunOnTerminal(pc_.console(), path, {}).started) << path;
   }
   EXPECT_FALSE(ScreenHas("should not run"));
   std::remove(plain_file.c_str());
@@ -108,7 +108,7 @@ TEST_F(ProgramRunnerTest, ProgramsThatCannotBeExecuted) {
 }
 
 TEST_F(ProgramRunnerTest, ArgumentsReachTheProgramUnchanged) {
-  RunProgram(pc_.console(), "/bin/sh", {"-c", "printf '[%s]' \"$0\" \"$@\"", "zero", "two words", "*"});
+  RunOnTerminal(pc_.console(), "/bin/sh", {"-c", "printf '[%s]' \"$0\" \"$@\"", "zero", "two words", "*"});
   EXPECT_TRUE(ScreenHas("[zero][two words][*]"));
 }
 

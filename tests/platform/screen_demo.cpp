@@ -69,7 +69,7 @@ int main() {
       if (event.key.kit_code() == 'r') {
         console.GotoXY(1, 15);
         const dovetrax::ProgramRun run =
-            dovetrax::RunProgram(console, "/bin/sh", {"-c", "echo child $$ running; read x; echo got:$x"});
+            dovetrax::RunOnTerminal(console, "/bin/sh", {"-c", "echo child $$ running; read x; echo got:$x"});
         line += " ran ";
         line += std::to_string(run.exit_status);
       }

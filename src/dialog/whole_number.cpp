@@ -1,4 +1,4 @@
-#include "entry/dialog/whole_number.h"
+#include "dialog/whole_number.h"
 
 #include <cstddef>
 #include <limits>

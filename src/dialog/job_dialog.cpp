@@ -1,12 +1,12 @@
 // The Split and Recover dialog: one window, one input row (row 11 from
 // column 7), every prompt, echo and message in black on light grey. The
 // window is always closed before a job starts and before the dialog returns.
-#include "entry/dialog/job_dialog.h"
+#include "dialog/job_dialog.h"
 
 #include <optional>
 #include <string>
 
-#include "entry/dialog/whole_number.h"
+#include "dialog/whole_number.h"
 #include "entry/line_editor.h"
 #include "platform/files/file_services.h"
 #include "text/text_utils.h"
@@ -15,10 +15,10 @@ namespace dovetrax {
 
 namespace {
 
-constexpr int kLeft = 5;
-constexpr int kTop = 9;
-constexpr int kRight = 75;
-constexpr int kBottom = 13;
+constexpr int kWindowLeft = 5;
+constexpr int kWindowTop = 9;
+constexpr int kWindowRight = 75;
+constexpr int kWindowBottom = 13;
 constexpr int kWhite = 15;
 constexpr int kLightGrey = 7;
 constexpr int kSingleFrame = 1;
@@ -124,8 +124,8 @@ void ClearInputLine(Console& console) {
 void JobDialog(JobContext& job, const ShortText& title, bool splitMode, const JobStarters& starters) {
   Kit& kit = job.kit;
   Console& console = job.console();
-  if (!kit.OpenWindow(kLeft, kTop, kRight, kBottom, kWhite, kLightGrey, kSingleFrame)) return;
-  kit.CentreBetween(kLeft, kRight, kTop, kWhite, kLightGrey, title);
+  if (!kit.OpenWindow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, kWhite, kLightGrey, kSingleFrame)) return;
+  kit.CentreBetween(kWindowLeft, kWindowRight, kWindowTop, kWhite, kLightGrey, title);
   console.SetTextAttr(kDialogAttribute);
   ClearInputLine(console);
   console.Write(kNamePrompt);

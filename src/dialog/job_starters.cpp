@@ -1,6 +1,6 @@
 // The real jobs behind the dialog. Kept apart from the dialog so that a
 // program that hands the dialog its own starters does not pull in the jobs.
-#include "entry/dialog/job_dialog.h"
+#include "dialog/job_dialog.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
 

@@ -1,4 +1,4 @@
-#include "entry/dialog/job_dialog.h"
+#include "dialog/job_dialog.h"
 
 #include <gtest/gtest.h>
 
