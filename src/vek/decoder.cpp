@@ -35,7 +35,7 @@ Outcome Place(TempFile& temp, const std::string& name, std::uint64_t size) {
     case TempFile::Placement::kExists:
       break;
   }
-  switch (CompareFiles(name, temp.name(), error)) {
+  switch (CompareFiles(name, temp.fd(), error)) {
     case Sameness::kSame:
       return Outcome::Success(shown + " is already here with the same content");
     case Sameness::kDifferent:
@@ -63,7 +63,7 @@ Outcome DecodeBody(LineReader& lines, const ReadAhead& reader, const Header& hea
   }
   int error = 0;
   if (!writer.Finish()) error = writer.error();
-  if (error != 0 || !temp.Close(error)) {
+  if (error != 0) {
     return Outcome::Failure("cannot write " + shownName + ": " + ErrorText(error));
   }
   const std::string problem = decoder.Verdict(crc);

@@ -104,7 +104,7 @@ Outcome EncodeFile(int fd, const std::string& path) {
     return Outcome::Failure(shownPath + " changed while it was read");
   }
   error = done.writeError;
-  if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, error) || !temp.Close(error) ||
+  if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, error) ||
       !temp.PlaceReplacing(target, error)) {
     return Outcome::Failure("cannot write " + shownTarget + ": " + ErrorText(error));
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -63,6 +64,44 @@ Sameness CompareContents(int a, int b, int& error) {
     if (l < static_cast<long>(left.size())) return Sameness::kSame;
   }
 }
+
+// The named temporary that a signal removes before it ends vek: its name
+// in a fixed buffer, since a signal handler may not allocate.
+char removalName[64];
+volatile std::sig_atomic_t removalArmed = 0;
+
+void RemoveAndEnd(int signal) {
+  if (removalArmed != 0) unlink(removalName);
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigaction(signal, &standard, nullptr);
+  raise(signal);
+}
+
+// Installs the removal on SIGINT, SIGTERM and SIGHUP, except where a
+// signal is ignored (vek started with nohup keeps running on a hang-up).
+void InstallRemoval() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction removal {};
+    removal.sa_handler = RemoveAndEnd;
+    sigemptyset(&removal.sa_mask);
+    sigaction(signal, &removal, nullptr);
+  }
+}
+
+void ArmRemoval(const std::string& name) {
+  InstallRemoval();
+  removalArmed = 0;
+  std::snprintf(removalName, sizeof removalName, "%s", name.c_str());
+  removalArmed = 1;
+}
+
+void DisarmRemoval() { removalArmed = 0; }
 
 }  // namespace
 
@@ -134,23 +173,43 @@ bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset,
 TempFile::~TempFile() { Discard(); }
 
 void TempFile::Discard() {
+  if (!name_.empty()) {
+    DisarmRemoval();
+    unlink(name_.c_str());
+    name_.clear();
+  }
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
-  if (!name_.empty()) unlink(name_.c_str());
-  name_.clear();
 }
 
 bool TempFile::Create(int& error) {
+  const int fd = open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    fd_ = fd;
+    return true;
+  }
+  // EISDIR and EINVAL come from systems that do not know O_TMPFILE at all.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    error = errno;
+    return false;
+  }
+  return CreateNamed(error);
+}
+
+bool TempFile::CreateNamed(int& error) {
   std::mt19937_64 random(std::random_device{}());
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     const std::string candidate = TempNameCandidate(random);
+    // Armed before the file exists, so that no moment leaves it unguarded.
+    ArmRemoval(candidate);
     const int fd =
-        open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       fd_ = fd;
       name_ = candidate;
       return true;
     }
+    DisarmRemoval();
     if (errno != EEXIST) {
       error = errno;
       return false;
@@ -160,8 +219,8 @@ bool TempFile::Create(int& error) {
   return false;
 }
 
-bool TempFile::Close(int& error) {
-  if (fd_ < 0) return true;
+// The file has its real name; the descriptor is done with.
+bool TempFile::Placed(int& error) {
   const int result = close(fd_);
   fd_ = -1;
   if (result != 0 && errno != EINTR) {
@@ -171,18 +230,66 @@ bool TempFile::Close(int& error) {
   return true;
 }
 
-bool TempFile::PlaceReplacing(const std::string& target, int& error) {
-  if (rename(name_.c_str(), target.c_str()) != 0) {
-    error = errno;
-    return false;
+TempFile::Placement TempFile::LinkUnnamed(const std::string& target, int& error) {
+  // Through /proc any user may link an unnamed file; AT_EMPTY_PATH needs a
+  // privilege, but works where /proc is not mounted.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Placement::kPlaced;
   }
-  name_.clear();
-  return true;
+  if (errno == EEXIST) return Placement::kExists;
+  const int first = errno;
+  if (linkat(fd_, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return Placement::kPlaced;
+  if (errno == EEXIST) return Placement::kExists;
+  error = first == ENOENT ? errno : first;
+  return Placement::kFailed;
+}
+
+bool TempFile::PlaceReplacing(const std::string& target, int& error) {
+  if (!name_.empty()) {
+    if (rename(name_.c_str(), target.c_str()) != 0) {
+      error = errno;
+      return false;
+    }
+    DisarmRemoval();
+    name_.clear();
+    return Placed(error);
+  }
+  // A link cannot replace a name, so what is there goes first; a file that
+  // turns up in between is removed again.
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    switch (LinkUnnamed(target, error)) {
+      case Placement::kPlaced:
+        return Placed(error);
+      case Placement::kFailed:
+        return false;
+      case Placement::kExists:
+        if (unlink(target.c_str()) != 0 && errno != ENOENT) {
+          error = errno;
+          return false;
+        }
+        break;
+    }
+  }
+  error = EEXIST;
+  return false;
 }
 
 TempFile::Placement TempFile::PlaceWithoutReplacing(const std::string& target, int& error) {
+  if (name_.empty()) {
+    const Placement placement = LinkUnnamed(target, error);
+    if (placement == Placement::kPlaced && !Placed(error)) return Placement::kFailed;
+    return placement;
+  }
+  const Placement placement = PlaceNamedWithoutReplacing(target, error);
+  if (placement == Placement::kPlaced && !Placed(error)) return Placement::kFailed;
+  return placement;
+}
+
+TempFile::Placement TempFile::PlaceNamedWithoutReplacing(const std::string& target, int& error) {
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    DisarmRemoval();
     name_.clear();
     return Placement::kPlaced;
   }
@@ -202,10 +309,16 @@ TempFile::Placement TempFile::PlaceWithoutReplacing(const std::string& target, i
   }
   // A file system without links: look first, then rename.
   if (LookUp(target).exists) return Placement::kExists;
-  return PlaceReplacing(target, error) ? Placement::kPlaced : Placement::kFailed;
+  if (rename(name_.c_str(), target.c_str()) != 0) {
+    error = errno;
+    return Placement::kFailed;
+  }
+  DisarmRemoval();
+  name_.clear();
+  return Placement::kPlaced;
 }
 
-Sameness CompareFiles(const std::string& name, const std::string& reference, int& error) {
+Sameness CompareFiles(const std::string& name, int reference, int& error) {
   const int a = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (a < 0) {
     if (errno == ELOOP) return Sameness::kDifferent;  // a link is never taken as the file
@@ -214,15 +327,12 @@ Sameness CompareFiles(const std::string& name, const std::string& reference, int
   }
   const Existing existing = LookUp(a);
   Sameness result = Sameness::kDifferent;
-  if (existing.regular) {
-    const int b = open(reference.c_str(), O_RDONLY | O_CLOEXEC);
-    if (b < 0) {
+  if (existing.regular && LookUp(reference).size == existing.size) {
+    if (lseek(reference, 0, SEEK_SET) != 0) {
       error = errno;
       result = Sameness::kFailed;
     } else {
-      result =
-          LookUp(b).size == existing.size ? CompareContents(a, b, error) : Sameness::kDifferent;
-      close(b);
+      result = CompareContents(a, reference, error);
     }
   }
   close(a);

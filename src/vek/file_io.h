@@ -1,5 +1,5 @@
 // The file operations of vek on POSIX descriptors: whole reads and writes,
-// a temporary file that is placed under its real name only when complete,
+// an output file that is placed under its real name only when complete,
 // and the byte-for-byte comparison that decides whether an existing file
 // already holds what would be written. Links are never followed for
 // writing. Failures come back as an errno value; nothing here prints.
@@ -25,9 +25,12 @@ long ReadFull(int fd, std::uint8_t* data, std::size_t size, int& error);
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error);
 bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset, int& error);
 
-// A new file in the current directory under a name of its own, created with
-// O_CREAT | O_EXCL | O_NOFOLLOW. The destructor removes it unless it was
-// placed.
+// The output file, made in the current directory without a name
+// (O_TMPFILE) and linked under its real name only when complete, so that
+// nothing is left behind however vek ends, even by SIGKILL. Where the file
+// system has no unnamed files it is a named temporary (O_CREAT | O_EXCL |
+// O_NOFOLLOW) that SIGINT, SIGTERM and SIGHUP remove. Either way it is open
+// for reading and writing. The destructor discards it unless it was placed.
 class TempFile {
  public:
   TempFile() = default;
@@ -36,10 +39,9 @@ class TempFile {
   ~TempFile();
 
   bool Create(int& error);
+  // The named form alone, as on a file system without unnamed files.
+  bool CreateNamed(int& error);
   int fd() const { return fd_; }
-  const std::string& name() const { return name_; }
-  // Closes the descriptor; false (with `error`) when the last writes failed.
-  bool Close(int& error);
 
   // Puts the file under `target`, replacing what is there (a link is
   // replaced itself, never its target).
@@ -51,15 +53,18 @@ class TempFile {
 
  private:
   void Discard();
+  Placement LinkUnnamed(const std::string& target, int& error);
+  Placement PlaceNamedWithoutReplacing(const std::string& target, int& error);
+  bool Placed(int& error);
 
   int fd_ = -1;
-  std::string name_;
+  std::string name_;  // empty for an unnamed file
 };
 
 // Whether `name` is a regular file (not a link) whose bytes equal those of
-// the file `reference`.
+// the open file `reference`, read from its start.
 enum class Sameness { kSame, kDifferent, kFailed };
-Sameness CompareFiles(const std::string& name, const std::string& reference, int& error);
+Sameness CompareFiles(const std::string& name, int reference, int& error);
 
 // What stands under `name` in the current directory, links not followed.
 struct Existing {
