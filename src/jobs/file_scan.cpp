@@ -20,7 +20,7 @@
 #include "jobs/decimal_text.h"
 #include "jobs/line_count_field.h"
 #include "jobs/read_ahead_blocks.h"
-#include "jobs/status_window.h"
+#include "jobs/status_window_report.h"
 #include "platform/files/text_file.h"
 #include "text/text_utils.h"
 
@@ -31,10 +31,6 @@ namespace {
 constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kEndOfFileMark = 26;
-constexpr std::uint8_t kValueColumn = 20;
-constexpr std::uint8_t kStateRow = 7;
-constexpr std::uint8_t kTotalLinesRow = 9;
-constexpr std::uint8_t kChecksumRow = 10;
 
 // What one pass gathers: the sum of the bytes (reduced modulo 65536 at the
 // end), the number of CR bytes and whether a byte 26 was met.
@@ -198,13 +194,13 @@ bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, F
 
 }  // namespace
 
-bool ScanFile(Console& console, JobState& state, const ShortText& name,
+bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
               std::optional<std::uint64_t>& text_lines) {
-  PutField(console, kValueColumn, kStateRow, "Checking VEK file    ");
+  report.State("Checking VEK file    ");
   RawReader reader;
   if (!reader.Open(name)) return false;
   const ShortText size_text = DecimalText(reader.Size());
-  LineCountField field(console);
+  LineCountField field(report);
   BlockTotals totals;
   FileTail tail;
   const bool read_whole = ScanBlocks(reader, field, totals, tail);
@@ -214,9 +210,9 @@ bool ScanFile(Console& console, JobState& state, const ShortText& name,
   constexpr std::uint64_t kMostLines = std::numeric_limits<std::uint32_t>::max();
   state.file_size_text = size_text;
   state.line_counter = static_cast<std::uint32_t>(totals.lines < kMostLines ? totals.lines : kMostLines);
-  PutField(console, kValueColumn, kTotalLinesRow, DecimalText(totals.lines));
+  report.TotalLines(totals.lines);
   state.checksum_text = HexText(static_cast<std::uint16_t>(totals.sum), true);
-  PutField(console, kValueColumn, kChecksumRow, "0x" + state.checksum_text);
+  report.Checksum(state.checksum_text);
   // Without a Ctrl-Z every CR ends a line, and what follows the last one
   // (an LF right after it aside) is one line more.
   text_lines.reset();
@@ -224,9 +220,20 @@ bool ScanFile(Console& console, JobState& state, const ShortText& name,
   return true;
 }
 
-bool ScanFile(Console& console, JobState& state, const ShortText& name) {
+bool ScanFile(JobReport& report, JobState& state, const ShortText& name) {
   std::optional<std::uint64_t> text_lines;
-  return ScanFile(console, state, name, text_lines);
+  return ScanFile(report, state, name, text_lines);
+}
+
+bool ScanFile(Console& console, JobState& state, const ShortText& name,
+              std::optional<std::uint64_t>& text_lines) {
+  StatusWindowReport fields(console);
+  return ScanFile(fields, state, name, text_lines);
+}
+
+bool ScanFile(Console& console, JobState& state, const ShortText& name) {
+  StatusWindowReport fields(console);
+  return ScanFile(fields, state, name);
 }
 
 }  // namespace dovetrax

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "jobs/job_report.h"
 #include "jobs/job_state.h"
 #include "platform/console.h"
 #include "text/short_text.h"
@@ -13,14 +14,18 @@ namespace dovetrax {
 
 // Sets the line counter, the file size text and the checksum text of the
 // job record; false (and the record untouched) when the file cannot be
-// opened or a read fails. The status window must be open: the running count
-// goes to the Line number field, the totals to the Total lines and Checksum
-// fields.
-bool ScanFile(Console& console, JobState& state, const ShortText& name);
+// opened or a read fails. The running count goes to the report's Line
+// number, the totals to its Total lines and Checksum.
+bool ScanFile(JobReport& report, JobState& state, const ShortText& name);
 
 // The same scan, which also tells how many lines the file gives when it is
 // read line by line (text_file.h): known when the file holds no byte 26,
 // nothing otherwise. `text_lines` is set only when the scan succeeds.
+bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
+              std::optional<std::uint64_t>& text_lines);
+
+// Both in the fields of an open status window on `console`.
+bool ScanFile(Console& console, JobState& state, const ShortText& name);
 bool ScanFile(Console& console, JobState& state, const ShortText& name,
               std::optional<std::uint64_t>& text_lines);
 

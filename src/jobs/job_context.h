@@ -1,15 +1,26 @@
-// What a job works with: the kit (screen, keys, clock), the cursor control,
-// the job record, and where the launcher looks for programs besides the
-// current directory and PATH.
+// What a job works with. JobRun is all the jobs need: where they report,
+// the job record, and where the launcher looks for programs besides PATH.
+// JobContext is what the full-screen program holds: the kit (screen, keys,
+// clock) and the cursor control besides the job record; a job started with
+// it reports in the status window.
 #pragma once
 
 #include <string>
 
 #include "entry/cursor_control.h"
+#include "jobs/job_report.h"
 #include "jobs/job_state.h"
 #include "kit/kit.h"
 
 namespace dovetrax {
+
+struct JobRun {
+  JobReport& report;
+  JobState& state;
+  // The folder holding the dovetrax executable, where vek is installed;
+  // searched after PATH. Empty: not searched.
+  const std::string& program_folder;
+};
 
 struct JobContext {
   Kit& kit;

@@ -1,6 +1,7 @@
 // Runs one outside program for a job: found through the current directory,
-// PATH and the program folder, run on a pseudo-terminal with its output
-// drawn into the screen, synchronously.
+// PATH and the program folder, run through the job's report (on a
+// pseudo-terminal drawn into the screen in the full-screen program),
+// synchronously.
 #pragma once
 
 #include "jobs/job_context.h"
@@ -9,13 +10,18 @@
 namespace dovetrax {
 
 struct LaunchResult {
-  bool found = false;     // false: F(01) was shown, beeped and waited
+  bool found = false;     // false: F(01) was reported
   // The program's exit status when it ran (128 + the signal that ended it);
   // -1 when it was found but could not be started.
   int exit_status = -1;
   bool succeeded() const { return found && exit_status == 0; }
 };
 
+// `showSize`: the program is the converter, given a file whose size the
+// report shows, and its output belongs below the status window's fields;
+// otherwise it is an archiver on its own screen.
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize);
+// The same in the status window of the full-screen program.
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
                          bool showSize);
 

@@ -11,13 +11,26 @@
 
 namespace dovetrax {
 
-LineCountField::LineCountField(Console& console, std::uint64_t count) : console_(console), count_(count) {
-  const ShortText text = DecimalText(count);
+LineCountField::LineCountField(JobReport& report, std::uint64_t count)
+    : console_(report.LineNumberScreen()), report_(&report), told_(count), count_(count) {
+  SetDigits();
+}
+
+LineCountField::LineCountField(Console& console, std::uint64_t count) : console_(&console), count_(count) {
+  SetDigits();
+}
+
+void LineCountField::SetDigits() {
+  const ShortText text = DecimalText(count_);
   first_ = kDigits - text.size();
   for (std::size_t i = 0; i < text.size(); ++i) digits_[first_ + i] = text[i];
 }
 
 void LineCountField::Advance(std::uint64_t lines) {
+  if (console_ == nullptr) {
+    Tell(lines);
+    return;
+  }
   while (lines > 0) {
     const char last = digits_[kDigits - 1];
     if (last == '9' || !Untouched()) {
@@ -36,7 +49,7 @@ void LineCountField::Advance(std::uint64_t lines) {
 // touch for a run of at most nine steps is enough: every count it can show
 // is a whole one.
 void LineCountField::StepLastDigit(std::uint64_t run) {
-  ScreenMemory& screen = console_.screen();
+  ScreenMemory& screen = console_->screen();
   Cell cell{' ', attribute_};
   char& last = digits_[kDigits - 1];
   for (std::uint64_t i = 0; i < run; ++i) {
@@ -44,7 +57,7 @@ void LineCountField::StepLastDigit(std::uint64_t run) {
     screen.Put(cursor_column_ - 1, kRow, cell);
   }
   count_ += run;
-  console_.Touch();
+  console_->Touch();
 }
 
 void LineCountField::StepWithCarry() {
@@ -65,20 +78,20 @@ void LineCountField::StepWithCarry() {
 }
 
 void LineCountField::WriteDigits(std::size_t from) {
-  ScreenMemory& screen = console_.screen();
+  ScreenMemory& screen = console_->screen();
   Cell cell{' ', attribute_};
   for (std::size_t i = from; i < kDigits; ++i) {
     cell.character = static_cast<std::uint8_t>(digits_[i]);
     screen.Put(static_cast<int>(kColumn + (i - first_)), kRow, cell);
   }
-  console_.Touch();
+  console_->Touch();
 }
 
 void LineCountField::WriteWhole() {
-  PutFieldView(console_, kColumn, kRow, std::string_view(digits_ + first_, kDigits - first_));
+  PutFieldView(*console_, kColumn, kRow, std::string_view(digits_ + first_, kDigits - first_));
   shown_ = true;
-  cursor_column_ = console_.WhereX();
-  attribute_ = console_.TextAttr();
+  cursor_column_ = console_->WhereX();
+  attribute_ = console_->TextAttr();
 }
 
 }  // namespace dovetrax

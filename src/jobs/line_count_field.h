@@ -6,12 +6,14 @@
 // steps are noticed by the cursor or the attribute they leave; a write into
 // the field itself that happens to end just where the count ends, in the same
 // attribute, is not, so a job that writes into the field starts a new
-// LineCountField afterwards.
+// LineCountField afterwards. A report that has no screen for the count is
+// told the count through JobReport::LineNumber every few thousand lines.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "jobs/job_report.h"
 #include "platform/console.h"
 
 namespace dovetrax {
@@ -23,10 +25,16 @@ class LineCountField {
 
   // Starts from `count`; the first step writes the whole new count.
   explicit LineCountField(Console& console, std::uint64_t count = 0);
+  // The count in the report's Line number field.
+  explicit LineCountField(JobReport& report, std::uint64_t count = 0);
 
   // One more line end: the new count is shown. Nine steps in ten change only
   // the last digit.
   void Step() {
+    if (console_ == nullptr) {
+      Tell(1);
+      return;
+    }
     char& last = digits_[kDigits - 1];
     if (last == '9' || !Untouched()) {
       StepWithCarry();
@@ -34,8 +42,8 @@ class LineCountField {
     }
     ++last;
     ++count_;
-    console_.screen().Put(cursor_column_ - 1, kRow, Cell{static_cast<std::uint8_t>(last), attribute_});
-    console_.Touch();
+    console_->screen().Put(cursor_column_ - 1, kRow, Cell{static_cast<std::uint8_t>(last), attribute_});
+    console_->Touch();
   }
   // `lines` more line ends, each count shown in turn.
   void Advance(std::uint64_t lines);
@@ -43,19 +51,30 @@ class LineCountField {
 
  private:
   static constexpr std::size_t kDigits = 20;  // room for any 64-bit count
+  // How many lines pass between two counts told to a report without a screen.
+  static constexpr std::uint64_t kTellEvery = 4096;
 
   // True while nothing else has been written since the last write of the
   // count: the cursor still stands behind it and the attribute is the same.
   bool Untouched() const {
-    return shown_ && console_.WhereX() == cursor_column_ && console_.WhereY() == kRow &&
-           console_.TextAttr() == attribute_;
+    return shown_ && console_->WhereX() == cursor_column_ && console_->WhereY() == kRow &&
+           console_->TextAttr() == attribute_;
   }
+  void Tell(std::uint64_t lines) {
+    count_ += lines;
+    if (count_ - told_ < kTellEvery) return;
+    told_ = count_;
+    report_->LineNumber(count_);
+  }
+  void SetDigits();
   void StepLastDigit(std::uint64_t run);
   void StepWithCarry();
   void WriteDigits(std::size_t from);
   void WriteWhole();
 
-  Console& console_;
+  Console* console_ = nullptr;  // null: the count goes to report_
+  JobReport* report_ = nullptr;
+  std::uint64_t told_ = 0;
   char digits_[kDigits] = {};
   std::size_t first_ = kDigits;  // the count's first digit
   std::uint64_t count_ = 0;

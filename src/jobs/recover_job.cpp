@@ -6,14 +6,12 @@
 
 #include <cstdint>
 
-#include "jobs/decimal_text.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
-#include "jobs/job_end.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
-#include "jobs/status_window.h"
+#include "jobs/status_window_report.h"
 #include "jobs/trailer_fields.h"
 #include "platform/files/file_services.h"
 #include "text/text_utils.h"
@@ -26,10 +24,10 @@ namespace {
 constexpr std::uint64_t kBodyRun = 1u << 20;
 
 struct RecoverRun {
-  RecoverRun(JobContext& context, const ShortText& name_stem)
+  RecoverRun(JobRun& context, const ShortText& name_stem)
       : job(context), stem(name_stem), text_file(StripPath(StripExtension(name_stem + ".!")) + ".VEK") {}
 
-  JobContext& job;
+  JobRun& job;
   ShortText stem;       // the given name before its extension, directory included
   ShortText text_file;  // NAME.VEK, always in the current directory
   bool first_trailer = true;
@@ -38,9 +36,9 @@ struct RecoverRun {
   std::uint32_t total_parts = 1;
   TrailerFields first;  // from the first trailer of the job
 
-  Console& console() { return job.console(); }
+  JobReport& report() { return job.report; }
   JobState& state() { return job.state; }
-  void Fail(const ShortText& message) { PutField(console(), 21, 18, message); }
+  void Fail(const ShortText& message) { report().LastMessage(message); }
 };
 
 // The rebuilt file is started afresh at the first part file, so that lines
@@ -59,8 +57,8 @@ void TakeTrailer(RecoverRun& run, const ShortText& line) {
   run.first_trailer = false;
   run.first = ReadTrailerFields(line);
   run.total_parts = run.first.total_parts;
-  PutField(run.console(), 58, 10, DecimalText(run.total_parts));
-  PutField(run.console(), 58, 7, run.first.restored_name);
+  run.report().TotalParts(run.total_parts);
+  run.report().MainFile(run.first.restored_name);
 }
 
 // Reads one open part file to its end, appending its body lines; false
@@ -71,7 +69,7 @@ bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
   PartReader reader;
   reader.StartFile();
   ShortText line;
-  LineCountField count(run.console(), run.body_lines);
+  LineCountField count(run.report(), run.body_lines);
   bool written = true;
   while (written && !state.input.AtEnd()) {
     if (reader.inside_part()) {
@@ -132,6 +130,7 @@ bool RebuildTextFile(RecoverRun& run) {
       }
       return true;
     }
+    run.report().PartRead(state.part_number, part_name);
     if (!OpenTextFile(run)) {
       state.input.Close();
       state.recovery_finished = true;
@@ -150,9 +149,9 @@ bool RebuildTextFile(RecoverRun& run) {
 // message is shown.
 bool CheckAndConvert(RecoverRun& run) {
   JobState& state = run.state();
-  Console& console = run.console();
-  PutField(console, 20, 8, "         ");
-  if (!ScanFile(console, state, run.text_file)) {
+  JobReport& report = run.report();
+  report.ClearLineNumber();
+  if (!ScanFile(report, state, run.text_file)) {
     run.Fail(FatalMessage("F(02)", "can't read: " + run.text_file));
     return false;
   }
@@ -161,8 +160,8 @@ bool CheckAndConvert(RecoverRun& run) {
     run.Fail(FatalMessage("F(05)", "BAD CRC in file: " + run.text_file));
     return false;
   }
-  PutField(console, 20, 7, "Convert to VEK file  ");
-  PutField(console, 58, 8, run.text_file);
+  report.State("Convert to VEK file  ");
+  report.Destination(run.text_file);
   const LaunchResult converter = RunExternal(run.job, kConverterName, LowerText(run.text_file), true);
   if (!converter.found) return false;
   if (converter.exit_status != 0) {
@@ -176,11 +175,9 @@ bool CheckAndConvert(RecoverRun& run) {
 
 void RunArchiver(RecoverRun& run, const ShortText& title, const ShortText& program,
                  const ShortText& parameters) {
-  run.job.cursor.RestoreCursor();
-  OpenArchiverScreen(run.job.kit, title);
+  run.report().OpenArchiver(title);
   RunExternal(run.job, program, parameters, false);
-  run.job.kit.CloseWindow();
-  run.job.cursor.HideCursor();
+  run.report().CloseArchiver();
 }
 
 // A ZIP or ARJ archive that came back is unpacked; whether the archiver was
@@ -197,22 +194,27 @@ void Unpack(RecoverRun& run) {
 
 }  // namespace
 
-void RecoverJob(JobContext& job, const ShortText& first_part_name) {
+void RecoverJob(JobRun& job, const ShortText& first_part_name) {
   JobState& state = job.state;
-  Console& console = job.console();
+  JobReport& report = job.report;
   state.part_number = 1;
-  job.cursor.HideCursor();
-  ShowStatusPanel(job.kit, " RECOVER PROCESS ");
+  report.Open(" RECOVER PROCESS ");
   const ShortText stem = StripExtension(first_part_name);
-  PutField(console, 20, 7, "Recover VEK file  ");
-  PutField(console, 20, 12, "Non EXPORT Selected");
+  report.State("Recover VEK file  ");
+  report.ExportTo("");
 
   RecoverRun run(job, stem);
   state.recovery_finished = false;
 
   const bool done = RebuildTextFile(run) && CheckAndConvert(run);
   if (done) Unpack(run);
-  EndJob(job, done, "Recover file DONE      ");
+  report.End(done, "Recover file DONE      ");
+}
+
+void RecoverJob(JobContext& job, const ShortText& first_part_name) {
+  StatusWindowReport window(job.kit, job.cursor);
+  JobRun run{window, job.state, job.program_folder};
+  RecoverJob(run, first_part_name);
 }
 
 }  // namespace dovetrax

@@ -7,14 +7,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "jobs/decimal_text.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
-#include "jobs/job_end.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
-#include "jobs/status_window.h"
+#include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
 #include "platform/files/file_services.h"
 #include "text/text_utils.h"
@@ -59,7 +57,7 @@ bool OpenDestination(JobState& state, const ShortText& destination) {
 enum class PartOutcome { kWritten, kOpenFailed, kReadFailed, kWriteFailed };
 
 struct PartJob {
-  JobContext& job;
+  JobRun& job;
   const SplitNames& names;
   const ShortText& addressee;
 };
@@ -90,30 +88,30 @@ PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
 }
 
 // Runs the part loop; false after a failure, whose message is shown.
-bool CutParts(JobContext& job, const SplitNames& names, const ShortText& addressee) {
+bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) {
   JobState& state = job.state;
-  Console& console = job.console();
+  JobReport& report = job.report;
   const PartJob partJob{job, names, addressee};
   while (!state.end_of_input) {
     ++state.part_number;
     const ShortText partName = PartFileName(names.stem, state.part_number);
-    PutField(console, 20, 7, "Dividing VEK file    ");
-    PutField(console, 58, 8, partName + "  ");
-    PutField(console, 58, 10, DecimalText(state.total_parts));
+    report.State("Dividing VEK file    ");
+    report.PartFile(state.part_number, partName);
+    report.TotalParts(state.total_parts);
     const ShortText& destination = state.block_mode ? names.block_file : partName;
     switch (WritePart(partJob, destination)) {
       case PartOutcome::kWritten:
         break;
       case PartOutcome::kOpenFailed:
-        PutField(console, 21, 18, FatalMessage("F(03)", "can't write: " + partName));
+        report.LastMessage(FatalMessage("F(03)", "can't write: " + partName));
         state.end_of_input = true;
         return false;
       case PartOutcome::kReadFailed:
-        PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+        report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
         state.end_of_input = true;
         return false;
       case PartOutcome::kWriteFailed:
-        PutField(console, 21, 18, FatalMessage("F(03)", "can't write: " + destination));
+        report.LastMessage(FatalMessage("F(03)", "can't write: " + destination));
         state.end_of_input = true;
         return false;
     }
@@ -124,10 +122,10 @@ bool CutParts(JobContext& job, const SplitNames& names, const ShortText& address
 // Steps from the converter to the last part; false after a failure, whose
 // message is shown. `converterMissing` is set when the launcher found no
 // converter: the job then closes at once.
-bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& source,
+bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source,
                    const ShortText& addressee, std::uint8_t k, bool& converterMissing) {
   JobState& state = job.state;
-  Console& console = job.console();
+  JobReport& report = job.report;
   // A NAME.VEK left by an earlier run must not be cut when this converter
   // makes none.
   DeleteFile(names.text_file);
@@ -137,33 +135,33 @@ bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& so
     return false;
   }
   if (converter.exit_status != 0) {
-    PutField(console, 21, 18, FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    report.LastMessage(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
   std::optional<std::uint64_t> lines;
-  if (!ScanFile(console, state, names.text_file, lines)) {
-    PutField(console, 21, 18, FatalMessage("F(02)", "can't read: " + names.text_file));
+  if (!ScanFile(report, state, names.text_file, lines)) {
+    report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
   }
   state.lines_per_part = kLinesPerKilobyte * (k == 0 ? 1u : k);
   // Only a file with a Ctrl-Z needs the count by the reading rules.
   if (!lines) lines = CountTextLines(names.text_file);
   if (!lines) {
-    PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+    report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
   }
   state.total_parts = PartsFor(*lines, state.lines_per_part);
   if (state.total_parts > kMostParts) {
-    PutField(console, 21, 18, FatalMessage("F(07)", "too many parts: " + names.text_file));
+    report.LastMessage(FatalMessage("F(07)", "too many parts: " + names.text_file));
     return false;
   }
   if (!OpenInputText(state, names.text_file)) {
-    PutField(console, 21, 18, FatalMessage("F(03)", "can't read: " + names.text_file));
+    report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
   }
   state.end_of_input = false;
   state.line_counter = 0;
-  PutField(console, 20, 8, "         ");
+  report.ClearLineNumber();
   const bool cut = CutParts(job, names, addressee);
   if (state.input.is_open()) state.input.Close();
   return cut;
@@ -171,33 +169,37 @@ bool ConvertAndCut(JobContext& job, const SplitNames& names, const ShortText& so
 
 }  // namespace
 
-void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
+void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
   JobState& state = job.state;
-  Console& console = job.console();
+  JobReport& report = job.report;
   state.part_number = 0;
   const SplitNames names = FormNames(source);
-  job.cursor.HideCursor();
-  ShowStatusPanel(job.kit, " SPLIT PROCESS ");
-  PutField(console, 20, 12, addressee.empty() ? ShortText("Non EXPORT Selected") : addressee);
-  PutField(console, 58, 7, names.main);
-  PutField(console, 20, 7, "Convert at VEK file  ");
-  PutField(console, 58, 8, names.text_file);
+  report.Open(" SPLIT PROCESS ");
+  report.ExportTo(addressee);
+  report.MainFile(names.main);
+  report.State("Convert at VEK file  ");
+  report.Destination(names.text_file);
 
   bool converterMissing = false;
   const bool done = ConvertAndCut(job, names, source, addressee, k, converterMissing);
   if (converterMissing) {
-    // The launcher has shown F(01), beeped and waited already.
-    job.kit.CloseWindow();
-    job.cursor.RestoreCursor();
+    // The launcher has reported F(01) already.
+    report.Abandon();
     return;
   }
-  EndJob(job, done, "Split file DONE        ");
+  report.End(done, "Split file DONE        ");
 }
 
-void CopyPartLines(JobContext& job) {
+void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
+  StatusWindowReport window(job.kit, job.cursor);
+  JobRun run{window, job.state, job.program_folder};
+  SplitJob(run, source, addressee, k);
+}
+
+void CopyPartLines(JobRun& job) {
   JobState& state = job.state;
   ShortText line;
-  LineCountField count(job.console(), state.line_counter);
+  LineCountField count(job.report, state.line_counter);
   for (std::uint32_t index = 1;;) {
     if (state.input.AtEnd()) {
       state.end_of_input = true;

@@ -1,0 +1,136 @@
+// The status window's cells for each field of a job report. The labels are
+// drawn by ShowStatusPanel; the values go in yellow on light grey, the
+// attribute the panel leaves, at these positions.
+#include "jobs/status_window_report.h"
+
+#include "entry/beep.h"
+#include "jobs/decimal_text.h"
+#include "jobs/status_window.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr std::uint8_t kValueAttribute = 0x7E;  // yellow on light grey
+constexpr int kClosingWaitMs = 20000;
+constexpr int kNotFoundWaitMs = 2000;
+
+// Left column of values and right column of values.
+constexpr std::uint8_t kLeft = 20;
+constexpr std::uint8_t kRight = 58;
+constexpr std::uint8_t kStateRow = 7;
+constexpr std::uint8_t kLineNumberRow = 8;
+constexpr std::uint8_t kTotalLinesRow = 9;
+constexpr std::uint8_t kChecksumRow = 10;
+constexpr std::uint8_t kExportRow = 12;
+constexpr std::uint8_t kMainFileRow = 7;
+constexpr std::uint8_t kDestinationRow = 8;
+constexpr std::uint8_t kTotalPartsRow = 10;
+constexpr std::uint8_t kFileSizeRow = 12;
+// The last message stands one column right of the State value's column.
+constexpr std::uint8_t kMessageColumn = 21;
+constexpr std::uint8_t kMessageRow = 18;
+// Where the converter's output starts, below the fields.
+constexpr int kProgramColumn = 7;
+constexpr int kProgramRow = 16;
+
+}  // namespace
+
+void StatusWindowReport::Open(const ShortText& title) {
+  if (kit_ == nullptr) return;
+  cursor_->HideCursor();
+  ShowStatusPanel(*kit_, title);
+}
+
+void StatusWindowReport::End(bool succeeded, const ShortText& done_text) {
+  if (succeeded) {
+    PutField(console_, kLeft, kStateRow, done_text);
+    PutField(console_, kMessageColumn, kMessageRow, "PRESS ANY KEY ...");
+  } else {
+    PutField(console_, kLeft, kStateRow, "PRESS ANY KEY ...     ");
+  }
+  if (kit_ == nullptr) return;
+  kit_->WaitKey(kClosingWaitMs);
+  Abandon();
+}
+
+void StatusWindowReport::Abandon() {
+  if (kit_ == nullptr) return;
+  kit_->CloseWindow();
+  cursor_->RestoreCursor();
+}
+
+void StatusWindowReport::State(const ShortText& text) { PutField(console_, kLeft, kStateRow, text); }
+
+void StatusWindowReport::MainFile(const ShortText& name) { PutField(console_, kRight, kMainFileRow, name); }
+
+void StatusWindowReport::Destination(const ShortText& name) {
+  PutField(console_, kRight, kDestinationRow, name);
+}
+
+// Two blanks wipe what a longer name before it left.
+void StatusWindowReport::PartFile(std::uint32_t, const ShortText& name) {
+  PutField(console_, kRight, kDestinationRow, name + "  ");
+}
+
+void StatusWindowReport::TotalParts(std::uint32_t parts) {
+  PutField(console_, kRight, kTotalPartsRow, DecimalText(parts));
+}
+
+void StatusWindowReport::ExportTo(const ShortText& addressee) {
+  PutField(console_, kLeft, kExportRow, addressee.empty() ? ShortText("Non EXPORT Selected") : addressee);
+}
+
+void StatusWindowReport::FileSize(std::uint64_t kilobytes) {
+  PutField(console_, kRight, kFileSizeRow, DecimalText(kilobytes) + " Kbytes");
+}
+
+void StatusWindowReport::TotalLines(std::uint64_t lines) {
+  PutField(console_, kLeft, kTotalLinesRow, DecimalText(lines));
+}
+
+void StatusWindowReport::Checksum(const ShortText& digits) {
+  PutField(console_, kLeft, kChecksumRow, "0x" + digits);
+}
+
+void StatusWindowReport::ClearLineNumber() { PutField(console_, kLeft, kLineNumberRow, "         "); }
+
+void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
+  switch (line) {
+    case MessageLine::kLast:
+      PutField(console_, kMessageColumn, kMessageRow, text);
+      break;
+  }
+}
+
+void StatusWindowReport::ProgramNotFound(const ShortText& message) {
+  LastMessage(message);
+  Beep(console_);
+  if (kit_ != nullptr) kit_->WaitKey(kNotFoundWaitMs);
+  console_.SetTextAttr(kValueAttribute);
+}
+
+ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string& path,
+                                          const std::vector<std::string>& args) {
+  if (place == ProgramPlace::kStatusWindow) {
+    console_.GotoXY(kProgramColumn, kProgramRow);
+    console_.SetTextAttr(kValueAttribute);
+  }
+  const ProgramRun run = RunOnTerminal(console_, path, args);
+  console_.SetTextAttr(kValueAttribute);
+  return run;
+}
+
+void StatusWindowReport::OpenArchiver(const ShortText& title) {
+  if (kit_ == nullptr) return;
+  cursor_->RestoreCursor();
+  OpenArchiverScreen(*kit_, title);
+}
+
+void StatusWindowReport::CloseArchiver() {
+  if (kit_ == nullptr) return;
+  kit_->CloseWindow();
+  cursor_->HideCursor();
+}
+
+}  // namespace dovetrax
