@@ -3,7 +3,9 @@
 //   job_bench [--terminal] split FILE [K]     cut FILE into parts of K kB
 //   job_bench [--terminal] recover NAME.!1    join the parts and convert back
 // Headless by default: the screen is drawn into screen memory only and the
-// closing wait passes on a virtual clock. With --terminal the real terminal
+// closing wait passes on a virtual clock; the moment the DONE text is first
+// shown, "done" goes to standard output, and at the end "peak_kb N", the
+// process's own largest resident set. With --terminal the real terminal
 // backend shows every screen update, and the closing wait is skipped by a
 // key the program types for itself.
 #include <climits>
@@ -62,6 +64,38 @@ class KeyAtEnd : public dovetrax::Backend {
   bool paused_ = false;
 };
 
+// The headless run tells the caller when its DONE text is first shown, so
+// that the time a user waits for it can be told from the time the process
+// takes to end.
+class DoneMark : public dovetrax::HeadlessBackend {
+ public:
+  void Present(const dovetrax::ScreenMemory& s, const dovetrax::CursorState& c) override {
+    dovetrax::HeadlessBackend::Present(s, c);
+    if (!marked_ && s.Text(20, 40, 7).find("DONE") != std::string::npos) {
+      marked_ = true;
+      std::fputs("done\n", stdout);
+      std::fflush(stdout);
+    }
+  }
+
+ private:
+  bool marked_ = false;
+};
+
+// The high-water mark of this process's own memory (VmHWM), which, unlike
+// the resource usage, starts afresh at the exec.
+long PeakResidentKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return kb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,7 +109,7 @@ int main(int argc, char** argv) {
   if (terminal) {
     backend = std::make_unique<KeyAtEnd>(dovetrax::MakeTerminalBackend());
   } else {
-    backend = std::make_unique<dovetrax::HeadlessBackend>();
+    backend = std::make_unique<DoneMark>();
   }
   dovetrax::Pc pc(*backend);
   dovetrax::Kit kit(pc);
@@ -99,5 +133,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "job_bench: %s\n", last.c_str());
     status = 1;
   }
+  if (!terminal) std::printf("peak_kb %ld\n", PeakResidentKilobytes());
   return status;
 }

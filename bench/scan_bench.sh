@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The scan and the line copy beside `cat FILE > /dev/null` on one file of
-# VEK-like text (62 base64 characters and CR LF a line), in the same run:
+# The scan and the line copy beside `cat FILE > /dev/null` on the text vek
+# makes of M MiB of random data (CR LF lines), in the same run:
 # after a warm-up each command runs in turn, the figures are medians of the
 # runs and the ratios are taken of the medians. The copy runs twice: to
 # /dev/null, like for like with cat, and to a real file beside
@@ -26,18 +26,19 @@ done
 
 if [[ -z "$bin" ]]; then
   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DDOVETRAX_TESTS=OFF -DDOVETRAX_BENCH=ON >/dev/null
-  cmake --build build-bench --target scan_bench -j"$(nproc)" >/dev/null
+  cmake --build build-bench --target scan_bench vek -j"$(nproc)" >/dev/null
   bin=build-bench/bin
 fi
 tool="$(cd "$bin" && pwd)/scan_bench"
+vek="$(cd "$bin" && pwd)/vek"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-scan-bench-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 file="$work/DATA.VEK"
-bytes=$((mib * 1024 * 1024))
-# 64 bytes a line: 62 characters of base64 (46.5 bytes of data) and CR LF.
-lines=$((bytes / 64))
-head -c $((lines * 93 / 2)) /dev/urandom | base64 -w 62 | sed 's/$/\r/' >"$file"
+head -c $((mib * 1024 * 1024)) /dev/urandom >"$work/DATA.BIN"
+(cd "$work" && "$vek" DATA.BIN >/dev/null)
+rm "$work/DATA.BIN"
+bytes=$(stat -c %s "$file")
 
 # Wall time of one command in microseconds.
 time_us() {
@@ -77,7 +78,7 @@ report() {  # label, median, reference median, reference name
   awk -v label="$1" -v us="$2" -v ref="$3" -v name="$4" -v b="$bytes" \
     'BEGIN { printf "%-24s %8.2f ms %8.1f MB/s   %5.2fx %s\n", label, us / 1000, b / us, us / ref, name }'
 }
-echo "$mib MiB of text lines, $runs runs each in turn, medians of whole processes:"
+echo "$((bytes / 1048576)) MiB of vek text, $runs runs each in turn, medians of whole processes:"
 null_ref=${medians[cat_file]}
 for k in "${!commands[@]}"; do
   c=${commands[$k]}
