@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/box_glyphs.h"
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace dovetrax {
 
@@ -57,7 +57,7 @@ void DrawListRow(Kit& kit, const PickerView& view, int row) {
   kit.ClearArea(kFirstColumn, row, kLastColumn, row, kFileFg, kBackground);
   if (index >= static_cast<int>(view.entries.size())) return;
   const DirectoryEntry& entry = view.entries[index];
-  const std::string name = entry.directory ? Bracketed(ScreenName(entry.name)) : ScreenName(entry.name);
+  const std::string name = entry.directory ? Bracketed(Utf8ToCp437(entry.name)) : Utf8ToCp437(entry.name);
   const std::string size = entry.directory ? "<DIR>" : std::to_string(entry.size);
   std::uint8_t attribute = Attribute(entry.directory ? kDirectoryFg : kFileFg, kBackground);
   if (index == view.selected) {
@@ -71,20 +71,11 @@ void DrawListRow(Kit& kit, const PickerView& view, int row) {
 void DrawHeader(Kit& kit, const PickerView& view, std::string_view mask) {
   const std::uint8_t text = Attribute(kFrameFg, kBackground);
   kit.CentreBetween(1, kScreenColumns, 1, kTitleFg, kBackground, " Select a file ");
-  kit.WriteAt(3, 2, text, Padded(TailOf(ScreenName(view.directory.string()), 56), 56));
+  kit.WriteAt(3, 2, text, Padded(TailOf(Utf8ToCp437(view.directory.string()), 56), 56));
   kit.WriteAt(61, 2, text, Padded(std::string("Mask: ").append(mask), 18));
   DrawSeparator(kit.screen(), 3, text);
   DrawSeparator(kit.screen(), 23, text);
   kit.CentreBetween(1, kScreenColumns, 24, kFrameFg, kBackground, kHelp);
-}
-
-// The length of the UTF-8 sequence that `lead` begins, or 0 for a byte that
-// begins none.
-int SequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 }  // namespace
@@ -117,28 +108,6 @@ void DrawPicker(Kit& kit, const PickerView& view, std::string_view mask) {
   kit.DrawBox(1, 1, kScreenColumns, kScreenRows, kFrameFg, kBackground, 2);
   DrawHeader(kit, view, mask);
   for (int row = kPickerListTop; row < kPickerListTop + kPickerListRows; ++row) DrawListRow(kit, view, row);
-}
-
-std::string ScreenName(std::string_view name) {
-  std::string shown;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const int length = SequenceLength(lead);
-    bool whole = length > 0 && i + length <= name.size();
-    char32_t ch = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-    for (int k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(name[i + k]);
-      whole = (next & 0xC0) == 0x80;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (!whole) {
-      shown.push_back(name[i++]);
-      continue;
-    }
-    shown.push_back(static_cast<char>(UnicodeToCp437(ch).value_or('?')));
-    i += length;
-  }
-  return shown;
 }
 
 }  // namespace dovetrax

@@ -36,9 +36,4 @@ int PickerEntryAt(const PickerView& view, int column, int row);
 
 void DrawPicker(Kit& kit, const PickerView& view, std::string_view mask);
 
-// A file name as the screen shows it: UTF-8 sequences become their code page
-// 437 character where there is one, a '?' where there is none; other bytes
-// are shown as they are.
-std::string ScreenName(std::string_view name);
-
 }  // namespace dovetrax

@@ -1,6 +1,6 @@
 #include "platform/program_output_filter.h"
 
-#include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace dovetrax {
 
@@ -16,37 +16,8 @@ constexpr std::uint8_t kSubstitute = 0x1A;
 constexpr std::uint8_t kEscapeByte = 0x1B;
 constexpr std::uint8_t kDelete = 0x7F;
 
-bool IsContinuation(std::uint8_t b) { return b >= 0x80 && b <= 0xBF; }
 bool IsAbort(std::uint8_t b) { return b == kCancel || b == kSubstitute; }
 bool IsC0(std::uint8_t b) { return b < 0x20; }
-
-// The length of the UTF-8 character that `lead` starts; 0 for a byte that
-// starts none (a stray continuation byte, an overlong or out-of-range lead).
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The leads whose second byte has a narrower range (no overlong forms, no
-// surrogates, nothing past U+10FFFF).
-bool SecondByteFits(std::uint8_t lead, std::uint8_t second) {
-  switch (lead) {
-    case 0xE0: return second >= 0xA0 && second <= 0xBF;
-    case 0xED: return second >= 0x80 && second <= 0x9F;
-    case 0xF0: return second >= 0x90 && second <= 0xBF;
-    case 0xF4: return second >= 0x80 && second <= 0x8F;
-    default: return IsContinuation(second);
-  }
-}
-
-char32_t DecodeUtf8(const std::string& bytes) {
-  const auto lead = static_cast<std::uint8_t>(bytes[0]);
-  char32_t ch = lead & (0x7F >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) ch = (ch << 6) | (static_cast<std::uint8_t>(bytes[i]) & 0x3F);
-  return ch;
-}
 
 }  // namespace
 
@@ -92,39 +63,31 @@ void ProgramOutputFilter::Text(std::uint8_t byte, std::string& out) {
     Control(byte, out);
   } else if (byte < 0x80) {
     out.push_back(static_cast<char>(byte));
-  } else if (std::size_t length = Utf8Length(byte)) {
-    utf8_.assign(1, static_cast<char>(byte));
-    utf8_need_ = length;
   } else {
-    out.push_back(static_cast<char>(byte));  // not UTF-8: a code page 437 code
+    Utf8(byte, out);
   }
 }
 
-// Inside a UTF-8 character.
+// A byte of a character outside ASCII. A run that forms no character shows
+// as the replacement glyph; the byte that broke it off is read afresh.
 void ProgramOutputFilter::Utf8(std::uint8_t byte, std::string& out) {
-  const bool fits = utf8_.size() == 1 ? SecondByteFits(static_cast<std::uint8_t>(utf8_[0]), byte)
-                                      : IsContinuation(byte);
-  if (!fits) {
-    FlushBrokenUtf8(out);
-    Text(byte, out);
-    return;
-  }
   utf8_.push_back(static_cast<char>(byte));
-  if (utf8_.size() == utf8_need_) EndUtf8(out);
+  const Utf8Char decoded = DecodeUtf8(utf8_);
+  if (decoded.status == Utf8Char::Status::kIncomplete) return;
+  const std::string rest = utf8_.substr(decoded.length);
+  utf8_.clear();
+  if (decoded.status == Utf8Char::Status::kInvalid) {
+    out.push_back(static_cast<char>(kReplacementGlyph));
+  } else if (decoded.ch >= 0xA0) {  // below it, C1 control codes show nothing
+    out.push_back(static_cast<char>(Cp437Glyph(decoded.ch)));
+  }
+  for (char c : rest) Text(static_cast<std::uint8_t>(c), out);
 }
 
-// A character cut short: its bytes stand for themselves.
+// A character cut short by the end of the output.
 void ProgramOutputFilter::FlushBrokenUtf8(std::string& out) {
-  out += utf8_;
+  if (!utf8_.empty()) out.push_back(static_cast<char>(kReplacementGlyph));
   utf8_.clear();
-}
-
-void ProgramOutputFilter::EndUtf8(std::string& out) {
-  const char32_t ch = DecodeUtf8(utf8_);
-  utf8_.clear();
-  if (ch < 0xA0) return;  // a C1 control code
-  std::optional<std::uint8_t> code = UnicodeToCp437(ch);
-  out.push_back(code ? static_cast<char>(*code) : '?');
 }
 
 // ESC read, or ESC and intermediate bytes: a final byte ends the command.

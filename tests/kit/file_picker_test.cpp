@@ -190,6 +190,16 @@ TEST_F(PickerTest, PagesAndEndsScrollALongList) {
   EXPECT_EQ(ListRows(backend.at_input.at(4)).front(), "[..]");
 }
 
+TEST_F(PickerTest, NamesAreDrawnInCodePage437AndAnOverlongFormIsNoSlash) {
+  MakeFile("caf\xC3\xA9.txt");
+  MakeFile("a\xE0\x80\xAF" "b.txt");
+  MakeFile("price\xE2\x82\xAC.txt");
+  backend.Press(key::kEsc);
+  Pick();
+  EXPECT_EQ(ListRows(backend.at_input.at(0)),
+            (std::vector<std::string>{"[..]", "a\xFE\xFE\xFE" "b.txt", "caf\x82.txt", "price\xFE.txt"}));
+}
+
 TEST_F(PickerTest, ANameLongerThanEightyIsCut) {
   const std::string long_name = std::string(90, 'n') + ".txt";
   MakeFile(long_name);
