@@ -1,6 +1,6 @@
-// Runs one outside program for a job: found through the current directory,
-// PATH and the program folder, run through the job's report (on a
-// pseudo-terminal drawn into the screen in the full-screen program),
+// Runs one outside program for a job: found through PATH and the program
+// folder, run through the job's report (on a pseudo-terminal drawn into
+// the screen in the full-screen program),
 // synchronously.
 #pragma once
 

@@ -1,5 +1,4 @@
-// The search for an outside program over the current directory, PATH and
-// the program folder.
+// The search for an outside program over PATH and the program folder.
 #include "jobs/program_search.h"
 
 #include <filesystem>
@@ -23,10 +22,9 @@ constexpr HostName kHostNames[] = {
     {"ARJ.EXE", "arj"},
 };
 
-// The directory and the name joined so that the result always holds a '/':
-// "./VEK.COM" for the current directory.
+// The directory and the name joined; the result always holds a '/'.
 std::string Candidate(const std::string& directory, std::string_view name) {
-  std::string result = directory.empty() ? std::string(".") : directory;
+  std::string result = directory;
   if (result.back() != '/') result += '/';
   result += name;
   return result;
@@ -43,14 +41,14 @@ std::string HostProgramName(const ShortText& dos_name) {
 }
 
 std::vector<std::string> SearchDirectories(const char* path, const std::string& program_folder) {
-  std::vector<std::string> directories{"."};
+  std::vector<std::string> directories;
   if (path != nullptr) {
     const std::string_view value(path);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= value.size(); ++i) {
       if (i < value.size() && value[i] != ':') continue;
       const std::string_view entry = value.substr(start, i - start);
-      directories.push_back(entry.empty() ? std::string(".") : std::string(entry));
+      if (!entry.empty()) directories.emplace_back(entry);
       start = i + 1;
     }
   }

@@ -1,5 +1,6 @@
-// Where an outside program is found: the current directory, then each PATH
-// entry from left to right, then the program folder. In each directory the
+// Where an outside program is found: each PATH entry from left to right,
+// then the program folder. The current directory is not searched: it holds
+// what strangers sent, and a recovered archive can unpack a program there. In each directory the
 // DOS name (VEK.COM) is tried first, in any letter case, then the name the
 // program has on this system (vek).
 #pragma once
@@ -17,16 +18,16 @@ namespace dovetrax {
 std::string HostProgramName(const ShortText& dos_name);
 
 // The directories searched, in order. `path` is the value of PATH (null when
-// it is not set); it is split at ':' and an empty entry stands for the
-// current directory. An empty program folder is left out.
+// it is not set); it is split at ':' and empty entries are skipped. An empty
+// program folder is left out.
 std::vector<std::string> SearchDirectories(const char* path, const std::string& program_folder);
 
 // True when the name is a regular file (or a link to one) with execute
 // permission.
 bool IsProgramFile(const std::string& path);
 
-// The path of the first candidate that is a program, in a form that names it
-// relative to the current directory or absolutely (always with a '/', so it
+// The path of the first candidate that is a program, as the PATH entry or
+// the program folder names it (always with a '/', so it
 // is never looked up along PATH again).
 std::optional<std::string> FindProgram(const ShortText& dos_name, const char* path,
                                        const std::string& program_folder);

@@ -441,6 +441,9 @@ class RoundTripTest : public RecoverJobTest {
     fs::create_directories(Root("orig"));
   }
 
+  static bool IsExecutable(const std::string& path) {
+    return (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+  }
   static void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
   // Splits `source` here (the job's own directory) and recovers it in recv
@@ -493,6 +496,27 @@ TEST_F(RoundTripTest, ZipArchiveUnpackedByUnzip) {
   EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
   ASSERT_TRUE(backend_.archiver().has_value());
   EXPECT_EQ(ScreenText(*backend_.archiver(), 35, 1, 8), " PKWARE ");
+}
+
+// A recovered archive can put programs in the current directory; the next
+// job still runs the converter it is meant to.
+TEST_F(RoundTripTest, ProgramsUnpackedHereAreNeverRun) {
+  const std::string ran = Root("planted.ran");
+  for (const char* name : {"vek", "unzip", "VEK.COM", "PKUNZIP.EXE"}) {
+    Script(Root(std::string("orig/") + name), "echo " + std::string(name) + " >> '" + ran + "'");
+  }
+  Write(Root("orig/a.txt"), "first line\nsecond line\n");
+  Shell("cd '" + Root("orig") + "' && zip -q -X '" + Root("work/DATA.ZIP") +
+        "' vek unzip VEK.COM PKUNZIP.EXE a.txt");
+
+  SplitAndRecover("DATA.ZIP", "DATA", 4);
+  ASSERT_TRUE(IsExecutable("vek") && IsExecutable("unzip")) << "the archive put its programs here";
+  backend_.Forget();
+  SplitJob(job_, "a.txt", "", 4);
+
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_NE(Read("a.!1").find("VEK 2.0 "), std::string::npos) << "the real converter made the part";
+  EXPECT_FALSE(Exists(ran)) << Read(ran);
 }
 
 TEST_F(RoundTripTest, ArjArchiveUnpackedByArj) {
