@@ -36,9 +36,11 @@ quit_dovetrax
 
 # Starts dovetrax in DIR through a shell that records the program's pid and
 # the terminal modes, and after the program's end prints its status and
-# whether the modes are those of before.
-start_wrapped() {  # DIR
+# whether the modes are those of before. FOLDER, when given, goes in front
+# of PATH.
+start_wrapped() {  # DIR [FOLDER]
   cat >"$work/wrapper.sh" <<EOF
+${2:+PATH="$2:\$PATH"}
 modes=\$(stty -g)
 sh -c 'echo \$\$ >"$work/dovetrax.pid.part" && mv "$work/dovetrax.pid.part" "$work/dovetrax.pid" && exec "\$0"' "$dovetrax"
 status=\$?
@@ -78,24 +80,24 @@ wait_cells 7 20 'Split file DONE        ' 30
 terminate_and_check 'during the closing wait'
 [ -f "$closing/DATA.!1" ] || e2e_fail "the split before the SIGTERM made no DATA.!1"
 
-# While the converter runs: a stand-in converter in the current folder (it
-# is found before the real one) prints nothing and waits until it is ended.
+# While the converter runs: a stand-in converter first on PATH (it is found
+# before the real one) prints nothing and waits until it is ended.
 # The status window belongs on the screen meanwhile; when it is missing,
 # that is reported at the end, after the checks of the SIGTERM.
 converting="$work/converting"
-mkdir "$converting"
+mkdir "$converting" "$work/stand-in"
 head -c 5000 /dev/urandom >"$converting/DATA.BIN"
-cat >"$converting/vek" <<EOF
+cat >"$work/stand-in/vek" <<EOF
 #!/bin/sh
 echo \$\$ >"$work/converter.pid.part" && mv "$work/converter.pid.part" "$work/converter.pid"
 exec sleep 30
 EOF
-chmod +x "$converting/vek"
+chmod +x "$work/stand-in/vek"
 # A converter left behind by a failed check does not outlive the test.
 e2e_extra_cleanup() {
   if [ -s "$work/converter.pid" ]; then kill "$(cat "$work/converter.pid")" 2>/dev/null || true; fi
 }
-start_wrapped "$converting"
+start_wrapped "$converting" "$work/stand-in"
 run_split DATA.BIN 1
 deadline=$((SECONDS + 10))
 until [ -s "$work/converter.pid" ]; do

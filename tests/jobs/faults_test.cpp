@@ -290,7 +290,7 @@ TEST_F(faults, ConverterKilledWhileWritingCutsNoParts) {
     SCOPED_TRACE(c.what);
     Write("DEMO.ZIP", "the file to send");
     Write("DEMO.VEK", stale);
-    Script("VEK.COM", c.script);
+    Script(Root("fake/VEK.COM"), c.script);
     backend_.Forget();
     const ScreenMemory before = pc_.screen();
 
@@ -311,7 +311,7 @@ TEST_F(faults, ConverterKilledWhileRestoringKeepsTheRebuiltText) {
   const std::string text = Joined(NumberedLines(1, 20));
   const Files parts = {{"DEMO.!1", OnePart(text, "DEMO.ZIP")}};
   for (const auto& [name, content] : parts) Write(name, content);
-  Script("VEK.COM", "printf 'half a zip' > DEMO.ZIP\nkill -KILL $$");
+  Script(Root("fake/VEK.COM"), "printf 'half a zip' > DEMO.ZIP\nkill -KILL $$");
   Script(Root("fake/unzip"), ": > '" + Root("unzip.ran") + "'");
 
   RecoverJob(job_, "DEMO.!1");
