@@ -103,7 +103,10 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
       case PartOutcome::kWritten:
         break;
       case PartOutcome::kOpenFailed:
-        report.LastMessage(FatalMessage("F(03)", "can't write: " + partName));
+        // A link in the destination's place is named itself; any other
+        // failure to open names the part, the block file's too.
+        report.LastMessage(
+            FatalMessage("F(03)", "can't write: " + (state.output.refused_link() ? destination : partName)));
         state.end_of_input = true;
         return false;
       case PartOutcome::kReadFailed:

@@ -272,6 +272,116 @@ TEST_F(faults, RecoverWhoseRestoredFileDoesNotFitKeepsTheRebuiltText) {
   EXPECT_TRUE(Read("DEMO.VEK") == text_);
 }
 
+TEST_F(faults, BlockFileOnAFullDiskStopsWithAWriteError) {
+  ASSERT_FALSE(BinFolder().empty());
+  UseRealConverter();
+  Write(Root("in/DEMO.BIN"), RandomBytes(kSourceSize, 1));
+  // Room for the text file, not for all of its parts once more.
+  if (const std::string why = MountSmallDisk(52); !why.empty()) GTEST_SKIP() << why;
+  state_.block_mode = true;
+
+  SplitJob(job_, Root("in/DEMO.BIN"), "ALL", 4);
+
+  ExpectFailed("DOVETRAX: F(03) Fata error!   can't write: DEMO.BLK");
+  EXPECT_TRUE(Read("DEMO.VEK").starts_with("VEK 2.0 "));
+  EXPECT_FALSE(Exists("DEMO.!1"));
+}
+
+// ---------------------------------------------------------------------------
+// Links planted where a job writes, as a recovered archive can leave them:
+// the job ends at the link and nothing is written or made where it points.
+
+struct PlantedLink {
+  const char* what;
+  std::string link;       // made in the current directory
+  std::string points_to;  // below the test directory; an existing file unless dangling
+  bool dangling;
+};
+
+class LinkTest : public FaultTest {
+ protected:
+  static constexpr char kUsersFile[] = "the user's own file\n";
+
+  void Plant(const PlantedLink& c) {
+    fs::create_directories(Root("outside"));
+    if (!c.dangling) Write(Root(c.points_to), kUsersFile);
+    fs::create_symlink(Root(c.points_to), c.link);
+    outside_ = Entries(Root("outside"));
+  }
+  // The link is still there, still a link, and where it points nothing has
+  // changed or appeared.
+  void ExpectNothingWrittenThrough(const PlantedLink& c) {
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(Entries(Root("outside")), outside_);
+    if (!c.dangling) {
+      EXPECT_EQ(Read(Root(c.points_to)), kUsersFile);
+    }
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+    fs::remove_all(Root("outside"));
+  }
+
+ private:
+  std::vector<std::string> outside_;
+};
+
+using links = LinkTest;
+
+TEST_F(links, RecoverRefusesALinkAtTheTextFile) {
+  ASSERT_NO_FATAL_FAILURE(SplitElsewhere());
+  const std::vector<PlantedLink> cases = {
+      {"a link to a file outside", "DEMO.VEK", "outside/victim", false},
+      {"a dangling link in another letter case", "demo.vek", "outside/new", true},
+  };
+  for (const PlantedLink& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plant(c);
+    backend_.Forget();
+
+    RecoverJob(job_, Root("parts/DEMO.!1"));
+
+    ExpectFailed("DOVETRAX: F(03) Fata error!   can't write: DEMO.VEK");
+    EXPECT_EQ(Entries("."), std::vector<std::string>{c.link});
+    ExpectUnchanged(parts_);
+    ExpectNothingWrittenThrough(c);
+  }
+}
+
+TEST_F(links, SplitRefusesALinkAtAPartFileOrTheBlockFile) {
+  ASSERT_FALSE(BinFolder().empty());
+  UseRealConverter();
+  const std::string source = RandomBytes(kSourceSize, 3);
+  Write(Root("in/SRC.BIN"), source);
+  struct Case {
+    PlantedLink planted;
+    bool block_mode;
+    std::string message;
+    std::vector<std::string> left;  // the current directory afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"a link at the first part", "SRC.!1", "outside/victim", false}, false,
+       "DOVETRAX: F(03) Fata error!   can't write: SRC.!1", {"SRC.!1", "SRC.VEK"}},
+      {{"a dangling link at the second part", "src.!2", "outside/new", true}, false,
+       "DOVETRAX: F(03) Fata error!   can't write: SRC.!2", {"SRC.!1", "SRC.VEK", "src.!2"}},
+      {{"a link at the block file", "SRC.BLK", "outside/victim", false}, true,
+       "DOVETRAX: F(03) Fata error!   can't write: SRC.BLK", {"SRC.BLK", "SRC.VEK"}},
+      {{"a dangling link at the block file", "src.blk", "outside/new", true}, true,
+       "DOVETRAX: F(03) Fata error!   can't write: SRC.BLK", {"SRC.VEK", "src.blk"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.planted.what);
+    Plant(c.planted);
+    state_.block_mode = c.block_mode;
+    backend_.Forget();
+
+    SplitJob(job_, Root("in/SRC.BIN"), c.block_mode ? "ALL" : "", 4);
+
+    ExpectFailed(c.message);
+    EXPECT_EQ(Entries("."), c.left);
+    EXPECT_TRUE(Read(Root("in/SRC.BIN")) == source);
+    ExpectNothingWrittenThrough(c.planted);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // A converter killed while it runs.
 

@@ -318,7 +318,7 @@ TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
          return Files{};
        },
        "DEMO.!1", "DOVETRAX: F(03) Fata error!   can't read: DEMO.!1", ""},
-      {"a full disk under the text file",
+      {"a link at the text file, even to a device",
        [&] {
          fs::create_symlink("/dev/full", "DEMO.VEK");
          return Files{{"DEMO.!1", PartsOf({{"a"}})[0]}};

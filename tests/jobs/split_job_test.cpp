@@ -224,19 +224,6 @@ TEST_F(SplitJobTest, FailuresEndTheJobInOrder) {
          fs::create_directories("DEMO.!2");
        },
        "DOVETRAX: F(03) Fata error!   can't write: DEMO.!2", {"DEMO.!1", "DEMO.VEK"}, {}},
-      {"a full disk under a part file",
-       [&, this] {
-         FakeConverter(text28);
-         fs::create_symlink("/dev/full", "DEMO.!1");
-       },
-       "DOVETRAX: F(03) Fata error!   can't write: DEMO.!1", {"DEMO.VEK"}, {"DEMO.!2"}},
-      {"a full disk under the block file",
-       [&, this] {
-         FakeConverter(text28);
-         state_.block_mode = true;
-         fs::create_symlink("/dev/full", "DEMO.BLK");
-       },
-       "DOVETRAX: F(03) Fata error!   can't write: DEMO.BLK", {"DEMO.VEK"}, {"DEMO.!1"}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);

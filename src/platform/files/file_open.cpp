@@ -24,6 +24,7 @@ int OpenWithoutWaiting(const std::string& path, int flags, bool (*acceptable)(mo
   struct stat info;
   if (::fstat(fd, &info) != 0 || !acceptable(info.st_mode)) {
     ::close(fd);
+    errno = EISDIR;
     return -1;
   }
   const int status = ::fcntl(fd, F_GETFL);
@@ -42,9 +43,12 @@ int OpenRegularFileForReading(const std::string& name) {
 }
 
 int OpenFileForWriting(const std::string& name, int access, int extraFlags) {
-  if (name.empty()) return -1;
+  if (name.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   const std::string path = ResolveName(name);
-  const int fd = OpenWithoutWaiting(path, access | extraFlags, IsNotDirectory);
+  const int fd = OpenWithoutWaiting(path, access | extraFlags | O_NOFOLLOW, IsNotDirectory);
   if (fd >= 0 && (extraFlags & O_CREAT)) NoteCreated(path);
   return fd;
 }

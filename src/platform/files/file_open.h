@@ -14,8 +14,11 @@ int OpenRegularFileForReading(const std::string& name);
 
 // A descriptor open with `access` (O_WRONLY or O_RDWR) and `extraFlags`
 // (O_CREAT, O_TRUNC) on the file the name resolves to, or on a new file of
-// the spelling given; -1 on failure. Directories are refused, and a pipe
-// without a reader fails at once instead of waiting for one.
+// the spelling given; -1 on failure, with errno saying why. Links are never
+// followed: a link in the file's place (dangling or not) is refused with
+// ELOOP, so that nothing is written or created where it points. Directories
+// are refused, and a pipe without a reader fails at once instead of waiting
+// for one.
 int OpenFileForWriting(const std::string& name, int access, int extraFlags);
 
 // Writes all of the bytes, retrying after interruptions; false on an error.

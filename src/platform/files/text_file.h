@@ -64,13 +64,17 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates the file afresh (truncating one that exists).
+  // Creates the file afresh (truncating one that exists). Neither this nor
+  // OpenAppend follows a link.
   bool Create(const ShortText& name);
   // Opens an existing file for appending; when its last 128 bytes hold a
   // byte 26 the file is first cut at the first such byte. When no file of
   // that name exists it is created.
   bool OpenAppend(const ShortText& name);
   bool is_open() const;
+  // True when the last Create or OpenAppend failed because a link stands in
+  // the file's place; links are never written through.
+  bool refused_link() const;
   // Buffered; false once a write has failed (and every later one too).
   bool WriteLine(std::string_view line);
   // Writes out what is buffered and closes; false when any write failed.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -53,6 +54,7 @@ struct TextWriter::Impl {
   char* const buffer = block->bytes;
   std::size_t used = 0;
   bool failed = false;
+  bool refused_link = false;
 
   void Flush() {
     if (used > 0 && !failed && !WriteAll(fd, buffer, used)) failed = true;
@@ -92,6 +94,7 @@ struct TextWriter::Impl {
   }
 
   bool Start(int opened) {
+    refused_link = opened < 0 && errno == ELOOP;
     Close();
     failed = false;
     used = 0;
@@ -112,11 +115,13 @@ bool TextWriter::OpenAppend(const ShortText& name) {
   if (fd >= 0 && !CutAtEndOfFileMark(fd)) {
     ::close(fd);
     fd = -1;
+    errno = EIO;
   }
   return impl_->Start(fd);
 }
 
 bool TextWriter::is_open() const { return impl_->fd >= 0; }
+bool TextWriter::refused_link() const { return impl_->refused_link; }
 bool TextWriter::WriteLine(std::string_view line) { return impl_->WriteLine(line); }
 bool TextWriter::Close() { return impl_->Close(); }
 bool TextWriter::failed() const { return impl_->failed; }
