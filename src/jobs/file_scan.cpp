@@ -2,12 +2,13 @@
 // of CR bytes and whether a Ctrl-Z occurs, with the count shown in the Line
 // number field at every line end. All are taken in one pass over each block,
 // sixteen or thirty-two bytes at a time where the processor allows, while
-// the next blocks are read ahead. The per-line write is the hot cost; the
+// the block is still in the cache it was read into. The per-line write is the hot cost; the
 // running count (line_count_field.h) writes only the digits that change.
 #include "jobs/file_scan.h"
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,7 +20,6 @@
 
 #include "jobs/decimal_text.h"
 #include "jobs/line_count_field.h"
-#include "jobs/read_ahead_blocks.h"
 #include "jobs/status_window_report.h"
 #include "platform/files/text_file.h"
 #include "text/text_utils.h"
@@ -58,6 +58,12 @@ struct FileTail {
     if (size == 0 || last == kCarriageReturn) return false;
     return !(last == kLineFeed && size >= 2 && before_last == kCarriageReturn);
   }
+};
+
+// The block the file is read into starts on a page boundary: the kernel
+// copies into memory that is not 64-byte aligned several times more slowly.
+struct alignas(4096) ScanBlock {
+  unsigned char bytes[kScanBlockSize];
 };
 
 // One byte at a time, for what the wide pass leaves over.
@@ -167,29 +173,27 @@ void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals
   SumBytesOneByOne(bytes + done, count - done, totals);
 }
 
-// Reads the file to its end; false on a read error. The blocks are read
-// and summed ahead on a thread of their own while this one shows the count:
-// the bytes stay in the cache of the processor that read them, and only the
-// totals of each block come over. The line ends of a block are counted
-// first and then shown one by one: the screen goes through the same counts
-// in the same order as when each is shown at its CR.
+// Reads the file to its end in one page-aligned block that is used again
+// and again, on this one thread; false on a read error. Each block's line
+// ends are counted first and then shown one by one: the screen goes
+// through the same counts in the same order as when each is shown at its
+// CR.
 bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, FileTail& tail) {
-  BlockTotals slot_totals[ReadAheadBlocks::kBlocks];
-  ReadAheadBlocks blocks(reader, [&slot_totals](const ReadAheadBlocks::Block& block) {
-    BlockTotals& in_block = slot_totals[block.slot];
-    in_block = BlockTotals{};
-    SumBytes(block.bytes, block.size, in_block);
-  });
-  ReadAheadBlocks::Block block;
-  while (blocks.Next(block)) {
-    const BlockTotals& in_block = slot_totals[block.slot];
+  const std::unique_ptr<ScanBlock> block(new ScanBlock);
+  unsigned char* const bytes = block->bytes;
+  for (;;) {
+    const long got = reader.Read(reinterpret_cast<char*>(bytes), kScanBlockSize);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    const std::size_t size = static_cast<std::size_t>(got);
+    BlockTotals in_block;
+    SumBytes(bytes, size, in_block);
     totals.sum += in_block.sum;
     totals.lines += in_block.lines;
     totals.end_mark |= in_block.end_mark;
-    tail.Take(block.bytes, block.size);
+    tail.Take(bytes, size);
     field.Advance(in_block.lines);
   }
-  return !blocks.failed();
 }
 
 }  // namespace

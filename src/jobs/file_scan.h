@@ -2,6 +2,7 @@
 // size, shown in the status window as they are found.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -11,6 +12,11 @@
 #include "text/short_text.h"
 
 namespace dovetrax {
+
+// The scan reads the file in blocks of this size: large enough that a read
+// costs little beside the pass over its bytes, small enough that the block
+// stays in the processor's cache between the read and the pass.
+inline constexpr std::size_t kScanBlockSize = 256 * 1024;
 
 // Sets the line counter, the file size text and the checksum text of the
 // job record; false (and the record untouched) when the file cannot be

@@ -6,6 +6,8 @@
 // which stands behind the count, stays.
 #include "jobs/line_count_field.h"
 
+#include <algorithm>
+
 #include "jobs/decimal_text.h"
 #include "jobs/status_window.h"
 
@@ -31,6 +33,14 @@ void LineCountField::Advance(std::uint64_t lines) {
     Tell(lines);
     return;
   }
+  if (lines > 1) {
+    if (!Untouched()) {
+      StepWithCarry();
+      --lines;
+    }
+    Jump(lines);
+    return;
+  }
   while (lines > 0) {
     const char last = digits_[kDigits - 1];
     if (last == '9' || !Untouched()) {
@@ -43,6 +53,25 @@ void LineCountField::Advance(std::uint64_t lines) {
     StepLastDigit(run);
     lines -= run;
   }
+}
+
+// The terminal shows screen memory only when the console is touched, so a
+// run of counts with one touch at its end shows as its last count: only the
+// digits that differ from the count shown are written.
+void LineCountField::Jump(std::uint64_t lines) {
+  if (lines == 0) return;
+  char before[kDigits];
+  std::copy(digits_, digits_ + kDigits, before);
+  const std::size_t first_before = first_;
+  count_ += lines;
+  SetDigits();
+  if (first_ != first_before) {
+    WriteWhole();
+    return;
+  }
+  std::size_t from = first_;
+  while (from < kDigits && digits_[from] == before[from]) ++from;
+  if (from < kDigits) WriteDigits(from);
 }
 
 // The terminal shows screen memory only when the console is touched, so one

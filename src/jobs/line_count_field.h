@@ -45,7 +45,9 @@ class LineCountField {
     console_->screen().Put(cursor_column_ - 1, kRow, Cell{static_cast<std::uint8_t>(last), attribute_});
     console_->Touch();
   }
-  // `lines` more line ends, each count shown in turn.
+  // `lines` more line ends. Only a touch of the console can show a count,
+  // and one touch comes after the run, so the run is written as its last
+  // count.
   void Advance(std::uint64_t lines);
   std::uint64_t count() const { return count_; }
 
@@ -67,6 +69,7 @@ class LineCountField {
     report_->LineNumber(count_);
   }
   void SetDigits();
+  void Jump(std::uint64_t lines);
   void StepLastDigit(std::uint64_t run);
   void StepWithCarry();
   void WriteDigits(std::size_t from);

@@ -8,7 +8,6 @@
 #include "files/temp_directory.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_state.h"
-#include "jobs/read_ahead_blocks.h"
 #include "platform/files/text_file.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
@@ -16,7 +15,7 @@
 namespace dovetrax {
 namespace {
 
-constexpr std::size_t kBlock = ReadAheadBlocks::kBlockSize;
+constexpr std::size_t kBlock = kScanBlockSize;
 
 // What the scan must find, taken one byte at a time.
 struct Model {
@@ -47,7 +46,7 @@ Model ModelOf(const std::string& bytes) {
   return model;
 }
 
-// Many more blocks than the ring holds, with CRs, CR LF pairs and a byte 26
+// Many blocks, with CRs, CR LF pairs and a byte 26
 // on both sides of the block edges.
 std::string ManyBlocks(std::size_t blocks, bool end_mark, const std::string& last) {
   std::string bytes;
@@ -111,33 +110,6 @@ TEST_F(FileScanBlocksTest, AFailingReadEndsTheScanAndLeavesTheRecord) {
   EXPECT_EQ(state.line_counter, 7u);
   EXPECT_EQ(state.checksum_text.str(), "D2C");
   EXPECT_EQ(text_lines, 5u);
-}
-
-TEST_F(FileScanBlocksTest, BlocksComeInFileOrderAndAnEarlyStopEndsTheReading) {
-  std::string bytes;
-  for (std::size_t i = 0; bytes.size() < 10 * kBlock + 77; ++i) bytes += static_cast<char>(i * 7 % 251);
-  dir.Write("DATA.BIN", bytes);
-  {
-    RawReader reader;
-    ASSERT_TRUE(reader.Open(ShortText(dir.Path("DATA.BIN"))));
-    ReadAheadBlocks blocks(reader);
-    std::string again;
-    ReadAheadBlocks::Block block;
-    while (blocks.Next(block)) {
-      ASSERT_GT(block.size, 0u);
-      again.append(reinterpret_cast<const char*>(block.bytes), block.size);
-    }
-    EXPECT_FALSE(blocks.failed());
-    EXPECT_EQ(again, bytes);
-  }
-  // Taking one block and leaving: the reading thread, blocked on a full
-  // ring, is stopped and joined.
-  RawReader reader;
-  ASSERT_TRUE(reader.Open(ShortText(dir.Path("DATA.BIN"))));
-  ReadAheadBlocks blocks(reader);
-  ReadAheadBlocks::Block block;
-  ASSERT_TRUE(blocks.Next(block));
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.bytes), 16), bytes.substr(0, 16));
 }
 
 }  // namespace
