@@ -10,6 +10,11 @@ bool OpenInputText(JobState& state, const ShortText& name) {
   return state.input.Open(name);
 }
 
+bool OpenPartText(JobState& state, const ShortText& name) {
+  state.input_name = name;
+  return state.input.Open(name, LineEnds::kAny);
+}
+
 // An existing file is appended to, so that a block file collects the parts
 // of several jobs; the writer cuts an old file at a Ctrl-Z near its end.
 bool OpenOutputText(JobState& state, const ShortText& name) {

@@ -11,6 +11,9 @@ namespace dovetrax {
 
 // Binds the job input text file to the name and opens it for reading.
 bool OpenInputText(JobState& state, const ShortText& name);
+// The same for a part file, whose lines may end in any way a message system
+// left them (LineEnds::kAny).
+bool OpenPartText(JobState& state, const ShortText& name);
 // Binds the job output text file to the name: appended to when it exists
 // (after the Ctrl-Z cut), created otherwise.
 bool OpenOutputText(JobState& state, const ShortText& name);

@@ -12,6 +12,9 @@ namespace dovetrax {
 namespace {
 constexpr std::string_view kHeaderStart = "=== TOP";
 constexpr std::string_view kTrailerStart = "=== DOVETRAX";
+// Files joined one after the other can carry a byte order mark each, which
+// then stands before a header.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool IsHeaderLine(const ShortText& line) { return line.view().starts_with(kHeaderStart); }
@@ -24,7 +27,9 @@ bool IsTrailerLine(const ShortText& line) {
 
 PartReader::LineKind PartReader::Take(const ShortText& line) {
   if (!inside_) {
-    if (!IsHeaderLine(line)) return LineKind::kIgnored;
+    std::string_view start = line.view();
+    if (start.starts_with(kByteOrderMark)) start.remove_prefix(kByteOrderMark.size());
+    if (!start.starts_with(kHeaderStart)) return LineKind::kIgnored;
     inside_ = true;
     return LineKind::kHeader;
   }

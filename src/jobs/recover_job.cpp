@@ -122,7 +122,7 @@ bool RebuildTextFile(RecoverRun& run) {
   JobState& state = run.state();
   while (!state.recovery_finished) {
     const ShortText part_name = PartFileName(run.stem, state.part_number);
-    if (!OpenInputText(state, part_name)) {
+    if (!OpenPartText(state, part_name)) {
       state.recovery_finished = true;
       if (std::uint64_t{run.total_parts} + 1 != state.part_number) {
         run.Fail(FatalMessage("F(04)", part_name + " missing."));

@@ -20,11 +20,11 @@ std::vector<std::string> ReadLines(TextReader& reader) {
   return lines;
 }
 
-std::vector<std::string> ReadLinesOf(const std::string& bytes) {
+std::vector<std::string> ReadLinesOf(const std::string& bytes, LineEnds ends = LineEnds::kCarriageReturn) {
   TempDirectory dir;
   dir.Write("in.txt", bytes);
   TextReader reader;
-  EXPECT_TRUE(reader.Open(ShortText(dir.Path("in.txt"))));
+  EXPECT_TRUE(reader.Open(ShortText(dir.Path("in.txt")), ends));
   std::vector<std::string> lines = ReadLines(reader);
   EXPECT_FALSE(reader.failed());
   return lines;
@@ -78,6 +78,34 @@ TEST(TextReader, LinesAcrossBlockBoundaries) {
       {"file ends with the block", std::string(block - 2, 'x') + "\r\n", {x255}},
   };
   for (const LinesCase& c : cases) EXPECT_EQ(ReadLinesOf(c.bytes), c.lines) << c.what;
+}
+
+// What mail, editors and repositories make of line ends, read as a part
+// file is read.
+TEST(TextReader, AnyLineEndEndsALine) {
+  const std::size_t block = kTextBlockSize;
+  const std::string x255(255, 'x');
+  const LinesCase cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"LF alone", "one\ntwo\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"CR CR LF is one line end", "one\r\r\ntwo\r\r\n", {"one", "two"}},
+      {"a long CR run before LF", "one\r\r\r\r\ntwo", {"one", "two"}},
+      {"CRs without an LF each end a line", "a\r\rb\r\r\r", {"a", "", "b", "", ""}},
+      {"LF CR", "a\n\rb", {"a", "", "b"}},
+      {"empty lines of LF", "a\n\n\nb\n", {"a", "", "", "b"}},
+      {"mixed", "a\r\nb\nc\rd\r\r\ne", {"a", "b", "c", "d", "e"}},
+      {"byte order mark at the start", "\xEF\xBB\xBFone\ntwo", {"one", "two"}},
+      {"only a byte order mark", "\xEF\xBB\xBF", {}},
+      {"a byte order mark later is text", "a\n\xEF\xBB\xBF" "b\n", {"a", "\xEF\xBB\xBF" "b"}},
+      {"Ctrl-Z after a CR run", "a\r\r\x1A" "b", {"a", ""}},
+      {"long line of LF", std::string(300, 'x') + "\nnext\n", {x255, "next"}},
+      {"CR run over a block end, then LF", std::string(block - 1, 'x') + "\r\r\ny\n", {x255, "y"}},
+      {"CR run over a block end, no LF", std::string(block - 2, 'x') + "\r\r\ry", {x255, "", "", "y"}},
+  };
+  for (const LinesCase& c : cases) EXPECT_EQ(ReadLinesOf(c.bytes, LineEnds::kAny), c.lines) << c.what;
+  // The plain rules keep an LF alone and the mark as characters.
+  EXPECT_EQ(ReadLinesOf("\xEF\xBB\xBF" "a\nb\r\n"), std::vector<std::string>{"\xEF\xBB\xBF" "a\nb"});
 }
 
 TEST(TextReader, ManyLinesOverSeveralBlocksArriveInOrder) {

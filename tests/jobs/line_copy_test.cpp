@@ -1,7 +1,8 @@
 // The bulk line copy against the line-by-line copy it stands in for: the
 // same bytes come out and the same number of lines is taken, whatever falls
 // on a block boundary; and the scan's line count against the count by the
-// reading rules.
+// reading rules. Both ways of ending lines are held to it: CR only, and any
+// line end as part files are read.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,10 +28,10 @@ struct CopyResult {
 
 class LineCopyTest : public ::testing::Test {
  protected:
-  CopyResult LineByLine() {
+  CopyResult LineByLine(LineEnds ends) {
     TextReader in;
     TextWriter out;
-    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK"))));
+    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK")), ends));
     EXPECT_TRUE(out.Create(ShortText(dir.Path("OUT.TXT"))));
     CopyResult result;
     ShortText line;
@@ -45,10 +46,10 @@ class LineCopyTest : public ::testing::Test {
   }
 
   // Bulk runs of at most `most` lines, one ReadLine wherever a run stops.
-  CopyResult Bulk(std::uint64_t most, int stop_before) {
+  CopyResult Bulk(LineEnds ends, std::uint64_t most, int stop_before) {
     TextReader in;
     TextWriter out;
-    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK"))));
+    EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK")), ends));
     EXPECT_TRUE(out.Create(ShortText(dir.Path("OUT.TXT"))));
     CopyResult result;
     ShortText line;
@@ -70,8 +71,15 @@ class LineCopyTest : public ::testing::Test {
   }
 
   void ExpectSameCopy(const std::string& bytes) {
+    for (const LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+      SCOPED_TRACE(ends == LineEnds::kAny ? "any line end" : "CR");
+      ExpectSameCopy(bytes, ends);
+    }
+  }
+
+  void ExpectSameCopy(const std::string& bytes, LineEnds ends) {
     dir.Write("IN.VEK", bytes);
-    const CopyResult reference = LineByLine();
+    const CopyResult reference = LineByLine(ends);
     std::uint64_t marked = 0;
     for (std::size_t at = 0; at < reference.bytes.size(); at = reference.bytes.find('\n', at) + 1) {
       marked += reference.bytes[at] == '=';
@@ -79,10 +87,10 @@ class LineCopyTest : public ::testing::Test {
     }
     for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{14}, std::uint64_t{1} << 30}) {
       SCOPED_TRACE(most);
-      const CopyResult plain = Bulk(most, TextReader::kNoStop);
+      const CopyResult plain = Bulk(ends, most, TextReader::kNoStop);
       EXPECT_EQ(plain.lines, reference.lines);
       EXPECT_TRUE(plain.bytes == reference.bytes);
-      const CopyResult stopping = Bulk(most, '=');
+      const CopyResult stopping = Bulk(ends, most, '=');
       EXPECT_EQ(stopping.lines, reference.lines);
       EXPECT_TRUE(stopping.bytes == reference.bytes);
       EXPECT_EQ(stopping.fallback_lines_with_mark, marked);
@@ -128,6 +136,9 @@ std::vector<Case> Cases() {
       {"255 and 256 characters", Lines(3, 255) + Lines(2, 256) + Lines(3, 255) + Lines(1, 300)},
       {"bare CR", "ab\rcd\r\nef\r\r\ngh\r\n"},
       {"LF alone is a character", "a\nb\r\n\nc\r\n"},
+      {"LF line ends among CR LF", Lines(20, 64) + "lf\n" + Lines(5, 64) + "x\ny\n"},
+      {"CR CR LF and CR runs", Lines(20, 64) + "a\r\r\nb\r\r\rc\r\n" + Lines(5, 64)},
+      {"byte order mark first", "\xEF\xBB\xBF" + Lines(20, 64)},
       {"Ctrl-Z in a line", Lines(20, 64) + "abc\x1a" "def\r\n" + Lines(5, 64)},
       {"Ctrl-Z at a line start", Lines(20, 64) + "\x1a" + Lines(5, 64)},
       {"last line without CR", Lines(20, 64) + "tail"},

@@ -168,6 +168,19 @@ TEST_F(RecoverJobTest, FindsThePartsWhereverTheTrailersSayTheyEnd) {
          return Files{{"DEMO.!1", part}};
        },
        std::string(255, 'x') + "\r\n"},
+      {"line ends of LF alone, CR CR LF and CR alone",
+       [&] {
+         const auto to = [](std::string text, const std::string& end) {
+           for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += end.size()) {
+             text.replace(at, 2, end);
+           }
+           return text;
+         };
+         return Files{{"DEMO.!1", to(p[0], "\n")}, {"DEMO.!2", to(p[1], "\r\r\n")}, {"DEMO.!3", to(p[2], "\r")}};
+       },
+       all},
+      {"a byte order mark before the file and before a header",
+       [&] { return Files{{"DEMO.!1", "\xEF\xBB\xBF" + p[0] + "\xEF\xBB\xBF" + p[1] + p[2]}}; }, all},
       {"a NAME.VEK left here before is started afresh",
        [&] { return Files{{"DEMO.VEK", "LEFT OVER\r\n"}, {"DEMO.!1", p[0] + p[1] + p[2]}}; }, all},
   };

@@ -7,6 +7,11 @@
 // The end is the physical end of the file or a byte 26 (Ctrl-Z); AtEnd() is
 // asked before each line is read.
 //
+// A part file may come through a message system that changed its line ends:
+// opened with LineEnds::kAny, a line also ends at an LF alone, and a run of
+// CRs followed by an LF (CR CR LF, a CR LF text converted once more) is one
+// line end; a UTF-8 byte order mark at the start of the file is skipped.
+//
 // Writing: the line's characters followed by CR LF.
 #pragma once
 
@@ -24,6 +29,11 @@ inline constexpr std::size_t kTextBlockSize = 64 * 1024;
 
 class TextWriter;
 
+enum class LineEnds : std::uint8_t {
+  kCarriageReturn,  // a line ends at CR (an LF right after it is taken too)
+  kAny,             // also at LF alone and at CR CR LF; a leading BOM skipped
+};
+
 class TextReader {
  public:
   TextReader();
@@ -33,7 +43,10 @@ class TextReader {
 
   // Opens the file the name resolves to; false when it cannot be opened or
   // is not a regular file.
-  bool Open(const ShortText& name);
+  bool Open(const ShortText& name, LineEnds ends = LineEnds::kCarriageReturn);
+  // Reads from a file already open for reading (a scratch file); the reader
+  // closes it.
+  bool Adopt(int fd, LineEnds ends);
   bool is_open() const;
   // True at the physical end, at a Ctrl-Z, or after a read error.
   bool AtEnd();
@@ -44,7 +57,8 @@ class TextReader {
   // are written out at the same lines as by WriteLine. It takes only lines
   // of at most 255 characters that end in CR LF inside the block in hand,
   // hold no byte 26 and do not start with `stop_before` (a byte value, or
-  // kNoStop), and stops before the first other line: AtEnd() and ReadLine
+  // kNoStop), and stops before the first other line (with LineEnds::kAny
+  // also before one that holds an LF alone): AtEnd() and ReadLine
   // go on from there. It also stops after a line whose write failed.
   static constexpr int kNoStop = -1;
   std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop);

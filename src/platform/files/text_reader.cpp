@@ -1,7 +1,8 @@
 // TextReader: lines up to CR, read out of one block buffer that is reused
 // for the whole file. A line is copied straight from the buffer into the
 // caller's text; nothing is allocated per line. One pass over the bytes
-// finds both the CR and the Ctrl-Z that can end a line.
+// finds both the CR and the Ctrl-Z that can end a line (and the LF, when
+// any line end counts).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,25 +33,36 @@ struct alignas(4096) ReadBlock {
   char bytes[kReadBlockSize];
 };
 
-// The first CR or Ctrl-Z of bytes[0, count), or nullptr.
-const char* FindLineStop(const char* bytes, std::size_t count) {
+// The first CR or Ctrl-Z of bytes[0, count) (with `lf`, also the first
+// LF), or nullptr.
+template <bool lf>
+const char* FindStop(const char* bytes, std::size_t count) {
   const char* p = bytes;
   const char* const end = bytes + count;
 #if defined(__SSE2__)
   const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
   const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
   for (; end - p >= 16; p += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
+    if constexpr (lf) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, line_feed));
     const int bits = _mm_movemask_epi8(hits);
     if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
   }
 #endif
   for (; p != end; ++p) {
-    if (*p == kCarriageReturn || *p == kEndOfFileMark) return p;
+    if (*p == kCarriageReturn || *p == kEndOfFileMark || (lf && *p == kLineFeed)) return p;
   }
   return nullptr;
 }
+
+const char* FindLineStop(const char* bytes, std::size_t count, LineEnds ends) {
+  return ends == LineEnds::kAny ? FindStop<true>(bytes, count) : FindStop<false>(bytes, count);
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr std::size_t kByteOrderMarkSize = 3;
 
 }  // namespace
 
@@ -62,6 +74,9 @@ struct TextReader::Impl {
   std::size_t filled = 0;    // bytes of the buffer that hold file data
   bool ended = false;        // the physical end, a Ctrl-Z or an error is behind us
   bool failed = false;
+  LineEnds ends = LineEnds::kCarriageReturn;
+  // Lone CRs of a run that no LF ended: each still ends an empty line.
+  std::uint32_t pending_empty_lines = 0;
 
   bool Buffered() const { return position < filled; }
 
@@ -80,6 +95,7 @@ struct TextReader::Impl {
   }
 
   bool AtEnd() {
+    if (pending_empty_lines > 0) return false;
     if (!Buffered() && !Refill()) return true;
     if (buffer[position] == kEndOfFileMark) ended = true;
     return buffer[position] == kEndOfFileMark;
@@ -93,18 +109,50 @@ struct TextReader::Impl {
     if (buffer[position] == kLineFeed) ++position;
   }
 
+  // Any line end: after a CR, the run of CRs that follows it and an LF that
+  // ends the run are one line end; without that LF each CR ends a line.
+  void ConsumeAnyLineEnd() {
+    if (buffer[position] == kLineFeed) {
+      ++position;
+      return;
+    }
+    std::uint32_t run = 0;
+    while ((Buffered() || Refill()) && buffer[position] == kCarriageReturn) {
+      ++position;
+      ++run;
+    }
+    if ((Buffered() || Refill()) && buffer[position] == kLineFeed) {
+      ++position;
+    } else {
+      pending_empty_lines = run - 1;
+    }
+  }
+
+  void SkipByteOrderMark() {
+    if (!Refill()) return;
+    if (filled >= kByteOrderMarkSize && std::memcmp(buffer, kByteOrderMark, kByteOrderMarkSize) == 0) {
+      position = kByteOrderMarkSize;
+    }
+  }
+
   void ReadLine(ShortText& line) {
     line.clear();
+    if (pending_empty_lines > 0) {
+      --pending_empty_lines;
+      return;
+    }
     while (Buffered() || Refill()) {
       const char* start = buffer + position;
       const std::size_t available = filled - position;
-      const char* stop = FindLineStop(start, available);
+      const char* stop = FindLineStop(start, available, ends);
       const std::size_t length = stop ? static_cast<std::size_t>(stop - start) : available;
       line.append(std::string_view(start, length));  // keeps what fits
       position += length;
       if (!stop) continue;
       if (*stop == kEndOfFileMark) {
         ended = true;
+      } else if (ends == LineEnds::kAny) {
+        ConsumeAnyLineEnd();
       } else {
         ConsumeLineEnd();
       }
@@ -119,7 +167,7 @@ struct TextReader::Impl {
     const char* start = buffer + at;
     if (available == 0 || static_cast<unsigned char>(*start) == stop_before) return 0;
     const std::size_t window = available < kLongestCopiedLine + 1 ? available : kLongestCopiedLine + 1;
-    const char* stop = FindLineStop(start, window);
+    const char* stop = FindLineStop(start, window, ends);
     if (!stop || *stop != kCarriageReturn) return 0;
     const std::size_t length = static_cast<std::size_t>(stop - start);
     if (length + 1 >= available || stop[1] != kLineFeed) return 0;
@@ -128,6 +176,7 @@ struct TextReader::Impl {
 
   std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
     std::uint64_t copied = 0;
+    if (pending_empty_lines > 0) return 0;
     while (copied < max_lines) {
       // A run of whole lines that fits in the writer's block goes in one piece.
       const std::size_t room = out.BlockRoom();
@@ -157,19 +206,29 @@ struct TextReader::Impl {
     fd = -1;
     position = filled = 0;
     ended = false;
+    pending_empty_lines = 0;
+  }
+
+  bool Start(int opened, LineEnds line_ends) {
+    Close();
+    failed = false;
+    fd = opened;
+    ends = line_ends;
+    if (fd < 0) return false;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (ends == LineEnds::kAny) SkipByteOrderMark();
+    return true;
   }
 };
 
 TextReader::TextReader() : impl_(std::make_unique<Impl>()) {}
 TextReader::~TextReader() { impl_->Close(); }
 
-bool TextReader::Open(const ShortText& name) {
-  impl_->Close();
-  impl_->failed = false;
-  impl_->fd = OpenRegularFileForReading(name.str());
-  if (impl_->fd >= 0) ::posix_fadvise(impl_->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return impl_->fd >= 0;
+bool TextReader::Open(const ShortText& name, LineEnds ends) {
+  return impl_->Start(OpenRegularFileForReading(name.str()), ends);
 }
+
+bool TextReader::Adopt(int fd, LineEnds ends) { return impl_->Start(fd, ends); }
 
 bool TextReader::is_open() const { return impl_->fd >= 0; }
 bool TextReader::AtEnd() { return impl_->AtEnd(); }
