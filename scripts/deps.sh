@@ -15,6 +15,11 @@ done
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   for cmd in arj unzip zip tmux; do have_cmd "$cmd" || need+=("$cmd"); done
 fi
+# The test run builds with clang too, once with its sanitizer runtimes.
+if [ "${1:-}" = "--test" ]; then
+  have_cmd clang++ || need+=(clang)
+  have_pkg libclang-rt-dev || need+=(libclang-rt-dev)
+fi
 if [ "${1:-}" = "--bench" ]; then
   have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
 fi

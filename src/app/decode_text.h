@@ -17,8 +17,14 @@ template <std::size_t N>
 struct StoredText {
   std::array<unsigned char, N> codes;
 
+  // The codes are read from the stored array at run time: the empty asm
+  // hides where the pointer comes from, so that an optimiser that sees the
+  // decoding too (link-time optimisation) cannot fold a text back to its
+  // plain form in the program file.
   ShortText text() const {
-    return ShortText(std::string_view(reinterpret_cast<const char*>(codes.data()), N));
+    const unsigned char* stored = codes.data();
+    asm("" : "+r"(stored));
+    return ShortText(std::string_view(reinterpret_cast<const char*>(stored), N));
   }
 };
 
