@@ -58,6 +58,10 @@ void ShowStatusPanel(Kit& kit, const ShortText& title, const StatusFigures& figu
   console.SetTextAttr(kLabelAttribute);
   PutLabels(console, figures);
   console.SetTextAttr(kValueAttribute);
+  // The window goes out at once, not with the next update that the
+  // console's interval lets through: it answers the key that started the
+  // job.
+  console.Flush();
 }
 
 void PutField(Console& console, std::uint8_t column, std::uint8_t row, const ShortText& text) {

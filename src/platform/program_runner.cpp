@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -90,9 +91,18 @@ int ExitStatusOf(int wait_status) {
 class ChildRelay {
  public:
   ChildRelay(Console& console, int master, pid_t pid)
-      : console_(console), master_(master), pid_(pid), shown_ms_(console.clock().NowMs()) {
+      : console_(console),
+        master_(master),
+        pid_(pid),
+        exit_fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
+        shown_ms_(console.clock().NowMs()) {
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
+  ~ChildRelay() {
+    if (exit_fd_ >= 0) close(exit_fd_);
+  }
+  ChildRelay(const ChildRelay&) = delete;
+  ChildRelay& operator=(const ChildRelay&) = delete;
 
   // Relays until the child has exited and its output is drawn; gives its
   // exit status.
@@ -103,7 +113,7 @@ class ChildRelay {
       if (!exit_status_) Reap();
       if (!output_open_) {
         if (exit_status_) break;
-        poll(nullptr, 0, kPollMs);  // output closed early: wait for the exit
+        WaitForExit();  // output closed early or before the exit was seen
         continue;
       }
       const bool drawn = DrawOutput(exit_status_ ? kDrainMs : kPollMs);
@@ -124,6 +134,17 @@ class ChildRelay {
       const ssize_t written = write(master_, bytes.data(), bytes.size());
       (void)written;
     }
+  }
+
+  // Waits up to kPollMs for the child to end, and no longer than its end
+  // where the kernel can tell it (a process descriptor becomes readable).
+  void WaitForExit() {
+    if (exit_fd_ < 0) {
+      poll(nullptr, 0, kPollMs);
+      return;
+    }
+    pollfd fd{exit_fd_, POLLIN, 0};
+    poll(&fd, 1, kPollMs);
   }
 
   void Reap() {
@@ -163,6 +184,7 @@ class ChildRelay {
   Console& console_;
   const int master_;
   const pid_t pid_;
+  const int exit_fd_;  // readable once the child has ended; -1 where there is none
   ProgramOutputFilter filter_;
   std::optional<int> exit_status_;
   bool output_open_ = true;
