@@ -103,17 +103,37 @@ void CheckTrailer(const ShortText& line) {
   FUZZ_CHECK(file.find_first_of("/\\") == std::string_view::npos);
 }
 
+// Takes at most `most` quoting signs ('>' with an optional blank after
+// each) off the front of the text; returns how many it took.
+std::size_t DropQuoting(std::string_view& text, std::size_t most) {
+  std::size_t signs = 0;
+  while (signs < most && !text.empty() && text[0] == '>') {
+    ++signs;
+    text.remove_prefix(text.size() > 1 && text[1] == ' ' ? 2 : 1);
+  }
+  return signs;
+}
+
 // One line through the reader: the kind it gives must fit the state it
-// was in and the state it moves to.
-void CheckKind(PartReader& reader, const ShortText& line) {
+// was in and the state it moves to, and a quoted part's lines must lose
+// exactly the quoting of its header.
+void CheckKind(PartReader& reader, std::size_t& depth, ShortText& line) {
   const bool wasInside = reader.inside_part();
+  const std::string before = line.str();
   const PartReader::LineKind kind = reader.Take(line);
+  std::string_view rest = before;
   if (!wasInside) {
-    const bool header = line.view().starts_with("=== TOP");
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+    const std::size_t signs = DropQuoting(rest, before.size());
+    const bool header = rest.starts_with("=== TOP");
     FUZZ_CHECK(kind == (header ? PartReader::LineKind::kHeader : PartReader::LineKind::kIgnored));
     FUZZ_CHECK(reader.inside_part() == header);
+    if (header) depth = signs;
+    FUZZ_CHECK(reader.quote_depth() == (header ? depth : 0));
     return;
   }
+  DropQuoting(rest, depth);
+  FUZZ_CHECK(line.view() == rest);
   const bool trailer = StartsTrailer(line.view());
   FUZZ_CHECK(kind == (trailer ? PartReader::LineKind::kTrailer : PartReader::LineKind::kBody));
   FUZZ_CHECK(reader.inside_part() == !trailer);
@@ -134,6 +154,7 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
   PartReader reader;
   reader.StartFile();
   ShortText line;
+  std::size_t depth = 0;
   std::size_t count = 0;
   while (!input.AtEnd()) {
     input.ReadLine(line);
@@ -141,7 +162,7 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
     FUZZ_CHECK(count < expected.size());
     FUZZ_CHECK(line.view() == expected[count]);
     ++count;
-    CheckKind(reader, line);
+    CheckKind(reader, depth, line);
   }
   FUZZ_CHECK(count == expected.size());
   FUZZ_CHECK(!input.failed());

@@ -72,7 +72,7 @@ bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
   LineCountField count(run.report(), run.body_lines);
   bool written = true;
   while (written && !state.input.AtEnd()) {
-    if (reader.inside_part()) {
+    if (reader.inside_part() && reader.quote_depth() == 0) {
       // Inside a part only a line that starts with '=' can be a trailer:
       // runs of other lines are body and move in bulk.
       const std::uint64_t copied = state.input.CopyLines(state.output, kBodyRun, '=');

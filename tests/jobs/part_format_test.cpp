@@ -204,9 +204,13 @@ TEST(PartReaderTest, EachLineIsClassifiedByTheStateItMeets) {
       {"=== DOVETRAXX anything", Kind::kTrailer},
   };
   PartReader reader;
-  for (const Step& s : steps) EXPECT_EQ(reader.Take(s.line), s.kind) << '"' << s.line << '"';
+  for (const Step& s : steps) {
+    ShortText line(s.line);
+    EXPECT_EQ(reader.Take(line), s.kind) << '"' << s.line << '"';
+  }
   EXPECT_FALSE(reader.inside_part());
-  reader.Take("=== TOP");
+  ShortText header("=== TOP");
+  reader.Take(header);
   EXPECT_TRUE(reader.inside_part());
   reader.StartFile();
   EXPECT_FALSE(reader.inside_part());
@@ -236,6 +240,13 @@ TEST_F(PartFormatTest, ReaderFindsThePartsOfAFile) {
       {"empty lines inside are body", header + "\r\na\r\n\r\n" + trailer, {{"", "a", ""}}, false},
       {"end of file inside a part", header + "a\r\nb", {{"a", "b"}}, true},
       {"nothing but text", "hello\r\nworld\r\n", {}, false},
+      {"quoted with '> '", "> " + header + "> a\r\n>\r\n> b\r\n> " + trailer, {{"a", "", "b"}}, false},
+      {"quoted with '>' alone", ">" + header + ">a\r\n>" + trailer, {{"a"}}, false},
+      {"quoted twice, as '>> ' and '> > '", ">> " + header + "> > a\r\n>>b\r\n>> " + trailer, {{"a", "b"}},
+       false},
+      {"only the part's depth comes off", "> " + header + ">> a\r\n> " + trailer, {{"> a"}}, false},
+      {"quoted header behind two blanks is none", ">  " + header + "> a\r\n> " + trailer, {}, false},
+      {"a byte order mark before a header", "x\r\n\xEF\xBB\xBF" + header + "a\r\n" + trailer, {{"a"}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
