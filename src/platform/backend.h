@@ -36,6 +36,8 @@ class Speaker {
   virtual ~Speaker() = default;
   // Starts a tone of `hz` lasting `ms`; the caller waits the duration.
   virtual void Tone(int hz, int ms) = 0;
+  // The terminal's own bell, for a bell that an outside program prints.
+  virtual void Bell() = 0;
 };
 
 class KeyInput {

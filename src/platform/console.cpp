@@ -59,7 +59,7 @@ void Console::WriteTeletype(std::string_view bytes) {
         while ((cursor_.column - 1) % 8 != 0);
         break;
       case '\a':
-        backend_.Tone(800, 50);
+        backend_.Bell();
         break;
       default:
         Write(c);

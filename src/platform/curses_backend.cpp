@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "platform/curses_header.h"
+#include "platform/curses_terminfo.h"
 #include "platform/signals.h"
 
 namespace dovetrax {
@@ -138,7 +139,7 @@ CursesBackend::CursesBackend() {
   std::setlocale(LC_ALL, "");
   termios modes{};
   const bool have_modes = tcgetattr(STDOUT_FILENO, &modes) == 0;
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
+  if (!CanAddressCursor() || newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot drive the terminal (TERM=") + (term ? term : "") + ")");
   }
@@ -210,6 +211,10 @@ void CursesBackend::SleepMs(int ms) {
 
 void CursesBackend::Tone(int hz, int) {
   if (hz == kWarningToneHz && !restored_) beep();
+}
+
+void CursesBackend::Bell() {
+  if (!restored_) beep();
 }
 
 std::optional<InputEvent> CursesBackend::WaitInput(int timeout_ms) {

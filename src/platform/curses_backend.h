@@ -25,6 +25,7 @@ class CursesBackend final : public Backend {
   std::uint64_t NowMs() override;
   void SleepMs(int ms) override;
   void Tone(int hz, int ms) override;
+  void Bell() override;
   std::optional<InputEvent> WaitInput(int timeout_ms) override;
   void Present(const ScreenMemory& screen, const CursorState& cursor) override;
   bool Monochrome() const override { return display_->depth() == ColourDepth::kMonochrome; }

@@ -1,8 +1,8 @@
 // The headless backend for tests: keys and clicks come from a script, time
-// is virtual and passes only when the program waits, tones are recorded, and
-// the screen is read straight from screen memory. Reading past the end of
-// the script throws ScriptExhausted, so a test that forgets a key fails
-// instead of hanging.
+// is virtual and passes only when the program waits, tones and bells are
+// recorded, and the screen is read straight from screen memory. Reading
+// past the end of the script throws ScriptExhausted, so a test that forgets
+// a key fails instead of hanging.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,7 @@ class HeadlessBackend : public Backend {
   void SetMonochrome(bool monochrome) { monochrome_ = monochrome; }
   const std::vector<RecordedTone>& tones() const { return tones_; }
   void ClearTones() { tones_.clear(); }
+  int bells() const { return bells_; }
   std::uint64_t sleeps() const { return sleeps_; }
   int presents() const { return presents_; }
   bool closed() const { return closed_; }
@@ -46,6 +47,7 @@ class HeadlessBackend : public Backend {
   std::uint64_t NowMs() override { return now_ms_; }
   void SleepMs(int ms) override;
   void Tone(int hz, int ms) override { tones_.push_back({hz, ms}); }
+  void Bell() override { ++bells_; }
   std::optional<InputEvent> WaitInput(int timeout_ms) override;
   void Present(const ScreenMemory&, const CursorState& cursor) override;
   bool Monochrome() const override { return monochrome_; }
@@ -63,6 +65,7 @@ class HeadlessBackend : public Backend {
   std::uint64_t now_ms_ = 0;
   std::uint64_t sleeps_ = 0;
   int presents_ = 0;
+  int bells_ = 0;
   bool monochrome_ = false;
   bool closed_ = false;
   CursorState last_cursor_;

@@ -38,7 +38,9 @@ TEST_F(ConsoleTest, ControlCodesAreGlyphsForWriteButObeyedByTheTeletype) {
   console_.WriteTeletype("ab\r\nc\a");
   EXPECT_EQ(screen_.Text(1, 2, 2), "ab");
   EXPECT_EQ(screen_.Text(1, 2, 3), "c ");
-  EXPECT_EQ(backend_.tones().size(), 1u);
+  // The bell is the terminal's own, not a tone of the speaker.
+  EXPECT_EQ(backend_.bells(), 1);
+  EXPECT_TRUE(backend_.tones().empty());
 }
 
 TEST_F(ConsoleTest, PlainReadGivesZeroThenTheScanCode) {

@@ -74,6 +74,13 @@ TEST_F(ProgramRunnerTest, EscapeSequencesDroppedAndUtf8Mapped) {
   EXPECT_EQ(Text(1, 6, 1), "caf\x82! ");
 }
 
+TEST_F(ProgramRunnerTest, APrintedBellSoundsTheTerminalBell) {
+  Sh("printf 'ding\\007\\007'");
+  EXPECT_EQ(backend_.bells(), 2);
+  EXPECT_TRUE(backend_.tones().empty());
+  EXPECT_EQ(Text(1, 5, 1), "ding ");
+}
+
 TEST_F(ProgramRunnerTest, ExitStatuses) {
   struct Row {
     const char* script;
