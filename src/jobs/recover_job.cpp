@@ -5,14 +5,17 @@
 #include "jobs/recover_job.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
+#include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/trailer_fields.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_services.h"
 #include "text/text_utils.h"
 
@@ -49,6 +52,16 @@ bool OpenTextFile(RecoverRun& run) {
   if (run.text_file_started) return OpenOutputText(state, run.text_file);
   run.text_file_started = CreateOutputText(state, run.text_file);
   return run.text_file_started;
+}
+
+// The part file that the text file is, if any: NAME.VEK is started afresh
+// at the first part file and appended to after every other, so it must be
+// none of them. Before the first, every part file of the set is looked at.
+std::optional<ShortText> TextFileIsAPartFile(const RecoverRun& run, const ShortText& part_name) {
+  if (!run.text_file_started) return PartFileThatIs(run.text_file, run.stem);
+  const std::optional<FileIdentity> text = IdentifyFile(run.text_file);
+  if (text && text == IdentifyFile(part_name)) return part_name;
+  return std::nullopt;
 }
 
 void TakeTrailer(RecoverRun& run, const ShortText& line) {
@@ -131,6 +144,12 @@ bool RebuildTextFile(RecoverRun& run) {
       return true;
     }
     run.report().PartRead(state.part_number, part_name);
+    if (const std::optional<ShortText> part = TextFileIsAPartFile(run, part_name)) {
+      state.input.Close();
+      state.recovery_finished = true;
+      run.Fail(FatalMessage("F(09)", "source would be overwritten: " + *part));
+      return false;
+    }
     if (!OpenTextFile(run)) {
       state.input.Close();
       state.recovery_finished = true;

@@ -12,6 +12,7 @@
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
 #include "jobs/part_format.h"
+#include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
 #include "platform/files/file_services.h"
@@ -129,6 +130,12 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
                    const ShortText& addressee, std::uint8_t k, bool& converterMissing) {
   JobState& state = job.state;
   JobReport& report = job.report;
+  // A source that is one of this split's own outputs would be deleted or
+  // written over before it is read.
+  if (SplitWouldOverwriteSource(source, names.stem, state.block_mode)) {
+    report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
+    return false;
+  }
   // A NAME.VEK left by an earlier run must not be cut when this converter
   // makes none.
   DeleteFile(names.text_file);

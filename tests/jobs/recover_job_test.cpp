@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/message_report.h"
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
@@ -356,6 +357,53 @@ TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
     }
     ExpectUnchanged(files);
     ExpectClosedAndRestored(before);
+  }
+}
+
+// The text file is started afresh and appended to: it is never one of the
+// part files the job reads, whatever names lead to it.
+TEST_F(RecoverJobTest, ATextFileThatIsAPartFileIsRefusedAndThePartsLeftAlone) {
+  struct Case {
+    const char* what;
+    std::string given;
+    std::function<void()> arrange;  // after the parts are placed
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a second name of a later part file", "DEMO.!1",
+       [] { fs::create_hard_link("DEMO.!2", "DEMO.VEK"); }, "DEMO.!2"},
+      {"a second name of the first part file elsewhere", Root("parts/DEMO.!1"),
+       [this] { fs::create_hard_link(Root("parts/DEMO.!1"), "demo.vek"); }, Root("parts/DEMO.!1")},
+      {"a part file that links to the text file still to be made", "DEMO.!1",
+       [this] {
+         fs::remove("DEMO.!2");
+         fs::create_symlink(Root("work/DEMO.VEK"), "DEMO.!2");
+       },
+       "DEMO.!2"},
+  };
+  const std::vector<std::string> parts = PartsOf({{"a"}, {"b"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    fs::remove_all(Root("parts"));
+    const std::string folder = c.given.find('/') == std::string::npos ? "" : Root("parts/");
+    const Files files = {{folder + "DEMO.!1", parts[0]}, {folder + "DEMO.!2", parts[1]}};
+    Place(files);
+    c.arrange();
+
+    MessageReport report;
+    JobRun run{report, state_, job_.program_folder};
+
+    RecoverJob(run, c.given);
+
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{"DOVETRAX: F(09) Fata error!   source would be overwritten: " + c.shown});
+    EXPECT_TRUE(report.programs.empty()) << "the converter ran";
+    for (const auto& [name, content] : files) {
+      if (!fs::is_symlink(name)) {
+        EXPECT_EQ(Read(name), content) << name;
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/message_report.h"
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/split_job.h"
 
@@ -241,6 +242,85 @@ TEST_F(SplitJobTest, FailuresEndTheJobInOrder) {
   }
   // The source is never touched.
   EXPECT_EQ(Read("DEMO.ZIP"), "the file to send");
+}
+
+// A source that is one of the split's own outputs, in whatever spelling,
+// is refused before anything is deleted, converted or written.
+TEST_F(SplitJobTest, ASourceThatIsItsOwnOutputIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* what;
+    std::string file;   // the source's bytes are here, in the current directory
+    std::string given;  // the name the split is given
+    bool block_mode;
+    std::string shown;  // the name in the message
+    std::function<void()> arrange = [] {};
+  };
+  const std::vector<Case> cases = {
+      {"the text file", "NOTES.VEK", "NOTES.VEK", false, "NOTES.VEK"},
+      {"the text file in another letter case", "notes.vek", "NOTES.VEK", false, "NOTES.VEK"},
+      {"the first part file", "LOG.!1", "LOG.!1", false, "LOG.!1"},
+      {"a later part file", "log.!12", "LOG.!12", false, "LOG.!12"},
+      {"the block file in block mode", "MAIL.BLK", "MAIL.BLK", true, "MAIL.BLK"},
+      {"the text file reached through a link", "NOTES.VEK", Root("in/NOTES.TXT"), false, "NOTES.TXT",
+       [this] { fs::create_symlink(Root("work/NOTES.VEK"), Root("in/NOTES.TXT")); }},
+      {"a part file under a second name", "REPORT.!3", Root("in/REPORT.DOC"), false, "REPORT.DOC",
+       [this] { fs::create_hard_link("REPORT.!3", Root("in/REPORT.DOC")); }},
+  };
+  FakeConverter(Joined(NumberedLines(1, 3)));
+  fs::create_directories(Root("in"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = "the user's own " + c.file + "\r\n";
+    Write(c.file, bytes);
+    c.arrange();
+    state_.block_mode = c.block_mode;
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(".")) entries.push_back(entry.path().filename());
+    MessageReport report;
+    JobRun run{report, state_, job_.program_folder};
+
+    SplitJob(run, c.given, c.block_mode ? "ALL" : "", 1);
+
+    EXPECT_EQ(report.messages,
+              std::vector<std::string>{"DOVETRAX: F(09) Fata error!   source would be overwritten: " + c.shown});
+    EXPECT_TRUE(report.programs.empty()) << "the converter ran";
+    EXPECT_EQ(Read(c.file), bytes);
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(".")) after.push_back(entry.path().filename());
+    EXPECT_EQ(after, entries);
+    fs::remove(c.file);
+    for (const auto& entry : fs::directory_iterator(Root("in"))) fs::remove(entry.path());
+  }
+}
+
+TEST_F(SplitJobTest, ASourceThatIsItsOwnOutputEndsTheJobOnTheStatusWindow) {
+  Write("NOTES.VEK", "the user's own notes\r\n");
+  FakeConverter(Joined(NumberedLines(1, 3)));
+
+  SplitJob(job_, "NOTES.VEK", "", 1);
+
+  // The message runs on past the window's frame; its start is in the field.
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
+  EXPECT_EQ(ScreenText(Paused(), 21, 18, 38), "DOVETRAX: F(09) Fata error!   source w");
+  EXPECT_EQ(Read("NOTES.VEK"), "the user's own notes\r\n");
+  EXPECT_FALSE(Exists(Root("vek.args")));
+}
+
+TEST_F(SplitJobTest, ANameLikeAnOutputIsSplitWhenThisModeDoesNotWriteIt) {
+  for (const bool block_mode : {false, true}) {
+    SCOPED_TRACE(block_mode ? "a part file in block mode" : "the block file without block mode");
+    const std::string source = block_mode ? "LOG.!1" : "MAIL.BLK";
+    const std::string stem = source.substr(0, source.find('.'));
+    Write(source, "the user's own file\r\n");
+    FakeConverter(Joined(NumberedLines(1, 3)), 0, stem + ".VEK");
+    state_.block_mode = block_mode;
+
+    SplitJob(job_, source, block_mode ? "ALL" : "", 1);
+
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    EXPECT_EQ(Read(source), "the user's own file\r\n");
+    EXPECT_TRUE(Exists(block_mode ? "LOG.BLK" : "MAIL.!1"));
+  }
 }
 
 TEST_F(SplitJobTest, MoreThan65535PartsAreRefusedBeforeAnyPartIsWritten) {
