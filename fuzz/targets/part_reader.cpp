@@ -7,10 +7,10 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "fuzz/targets/scratch_directory.h"
 #include "jobs/part_format.h"
 #include "jobs/trailer_fields.h"
 #include "platform/files/text_file.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax::fuzz {
 
@@ -143,10 +143,10 @@ void CheckKind(PartReader& reader, std::size_t& depth, ShortText& line) {
 }  // namespace
 
 void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
-  static const ScratchDirectory scratch;
+  static const testing::TempDirectory scratch;
   const std::filesystem::path file = scratch.path() / "DEMO.!1";
   FUZZ_CHECK(file.string().size() <= ShortText::kMaxLength);
-  WriteBytes(file, data, size);
+  FUZZ_CHECK(testing::WriteFile(file, std::string_view(reinterpret_cast<const char*>(data), size)));
 
   const std::vector<std::string> expected = ModelLines(data, size);
   TextReader input;

@@ -14,7 +14,7 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "fuzz/targets/scratch_directory.h"
+#include "support/temp_directory.h"
 #include "vek/convert.h"
 #include "vek/decoder.h"
 #include "vek/file_io.h"
@@ -65,7 +65,7 @@ std::uint32_t Crc32(const std::string& bytes) {
 }
 
 void CheckDecoded(const vek::Outcome& outcome, std::string_view text, const fs::path& work) {
-  std::vector<std::string> names = EntryNames(work);
+  std::vector<std::string> names = testing::EntryNames(work);
   if (!outcome.ok) {
     // No temporary file, no half file.
     FUZZ_CHECK(names == std::vector<std::string>{kInputName});
@@ -80,7 +80,7 @@ void CheckDecoded(const vek::Outcome& outcome, std::string_view text, const fs::
   FUZZ_CHECK(names[0] == restored.name || names[1] == restored.name);
   const fs::path file = work / restored.name;
   FUZZ_CHECK(fs::is_regular_file(fs::symlink_status(file)));
-  const std::string bytes = ReadBytes(file);
+  const std::string bytes = testing::ReadFile(file);
   FUZZ_CHECK(bytes.size() == header->size);
   FUZZ_CHECK(Crc32(bytes) == header->crc);
 }
@@ -91,16 +91,16 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size, const fs::path& 
   const fs::path back = root / "back";
   fs::create_directory(there);
   fs::create_directory(back);
-  WriteBytes(there / "data.bin", data, size);
+  FUZZ_CHECK(testing::WriteFile(there / "data.bin", std::string_view(reinterpret_cast<const char*>(data), size)));
   const vek::Outcome encoded = InDirectory(there, [] { return vek::ConvertFile("data.bin"); });
   CheckMessage(encoded);
   FUZZ_CHECK(encoded.ok);
-  FUZZ_CHECK((EntryNames(there) == std::vector<std::string>{"data.VEK", "data.bin"}));
+  FUZZ_CHECK((testing::EntryNames(there) == std::vector<std::string>{"data.VEK", "data.bin"}));
   const vek::Outcome decoded = InDirectory(back, [] { return vek::ConvertFile("../there/data.VEK"); });
   CheckMessage(decoded);
   FUZZ_CHECK(decoded.ok);
-  FUZZ_CHECK(EntryNames(back) == std::vector<std::string>{"data.bin"});
-  FUZZ_CHECK(ReadBytes(back / "data.bin") == std::string(reinterpret_cast<const char*>(data), size));
+  FUZZ_CHECK(testing::EntryNames(back) == std::vector<std::string>{"data.bin"});
+  FUZZ_CHECK(testing::ReadFile(back / "data.bin") == std::string(reinterpret_cast<const char*>(data), size));
 }
 
 // The text with the last two characters of every line (before its CR LF
@@ -124,11 +124,11 @@ std::string WithChecksMadeGood(std::string_view text) {
 void DecodeOnce(std::string_view text) {
   // Everything happens below `root`; the decoder runs in root/work, so a
   // file written outside its current directory shows up in root.
-  const ScratchDirectory scratch;
+  const testing::TempDirectory scratch;
   const fs::path& root = scratch.path();
   const fs::path work = root / "work";
   fs::create_directory(work);
-  WriteBytes(work / kInputName, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  FUZZ_CHECK(testing::WriteFile(work / kInputName, text));
 
   const vek::Outcome outcome = InDirectory(work, [] {
     int error = 0;
@@ -139,8 +139,8 @@ void DecodeOnce(std::string_view text) {
     return result;
   });
   CheckMessage(outcome);
-  FUZZ_CHECK(EntryNames(root) == std::vector<std::string>{"work"});
-  FUZZ_CHECK(ReadBytes(work / kInputName) == text);
+  FUZZ_CHECK(testing::EntryNames(root) == std::vector<std::string>{"work"});
+  FUZZ_CHECK(testing::ReadFile(work / kInputName) == text);
   CheckDecoded(outcome, text, work);
 }
 
@@ -152,7 +152,7 @@ void FuzzVekDecoder(const std::uint8_t* data, std::size_t size) {
   const std::string repaired = WithChecksMadeGood(text);
   if (repaired != text) DecodeOnce(repaired);
   if (!text.starts_with(vek::kHeaderTag)) {
-    const ScratchDirectory scratch;
+    const testing::TempDirectory scratch;
     CheckRoundTrip(data, size, scratch.path());
   }
 }

@@ -163,11 +163,13 @@ bool HasWiderLanes() {
 }
 #endif
 
+bool sixteen_byte_lanes_only = false;
+
 // The widest pass the processor has, then the narrower ones for the rest.
 void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
   std::size_t done = 0;
 #if defined(DOVETRAX_SCAN_AVX2)
-  if (HasWiderLanes()) done = SumBytesWider(bytes, count, totals);
+  if (!sixteen_byte_lanes_only && HasWiderLanes()) done = SumBytesWider(bytes, count, totals);
 #endif
   done += SumBytesWide(bytes + done, count - done, totals);
   SumBytesOneByOne(bytes + done, count - done, totals);
@@ -197,6 +199,8 @@ bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, F
 }
 
 }  // namespace
+
+void KeepScanToSixteenByteLanes(bool keep) { sixteen_byte_lanes_only = keep; }
 
 bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
               std::optional<std::uint64_t>& text_lines) {

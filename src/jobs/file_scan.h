@@ -18,6 +18,11 @@ namespace dovetrax {
 // stays in the processor's cache between the read and the pass.
 inline constexpr std::size_t kScanBlockSize = 256 * 1024;
 
+// The byte sum takes the widest lanes the processor has (32 bytes with
+// AVX2, else 16 with SSE2). `true` keeps it to the 16-byte lanes, so that a
+// test runs their pass on any processor; `false` gives the widest back.
+void KeepScanToSixteenByteLanes(bool keep);
+
 // Sets the line counter, the file size text and the checksum text of the
 // job record; false (and the record untouched) when the file cannot be
 // opened or a read fails. The running count goes to the report's Line

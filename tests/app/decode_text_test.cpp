@@ -1,14 +1,17 @@
 #include "app/decode_text.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/program_folder.h"
+
 namespace dovetrax {
 namespace {
+
+using testing::ProgramFolder;
 
 ShortText Codes(std::initializer_list<int> codes) {
   ShortText t;
@@ -47,9 +50,7 @@ TEST(StoreText, DoublesEveryCodeAndDecodesBack) {
 }
 
 std::string ProgramFile() {
-  const char* bin = std::getenv("DOVETRAX_BIN");
-  if (bin == nullptr) return {};
-  std::ifstream in(std::string(bin) + "/dovetrax", std::ios::binary);
+  std::ifstream in(ProgramFolder() + "/dovetrax", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -2,10 +2,11 @@
 // desktop intact and the highlight on the entry used last.
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
 
 #include "shell_run.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax::testing {
 namespace {
@@ -16,9 +17,8 @@ namespace fs = std::filesystem;
 class ShellInFolder : public ShellRun {
  protected:
   void SetUp() override {
-    std::random_device random;
-    folder_ = fs::temp_directory_path() / ("dovetrax-app-" + std::to_string(random()));
-    fs::create_directories(folder_);
+    directory_.emplace();
+    folder_ = directory_->path();
     std::ofstream(folder_ / "DATA.BIN") << "payload";
     std::ofstream(folder_ / "DATA.!1") << "part";
     previous_ = fs::current_path();
@@ -26,9 +26,10 @@ class ShellInFolder : public ShellRun {
   }
   void TearDown() override {
     fs::current_path(previous_);
-    fs::remove_all(folder_);
+    directory_.reset();
   }
 
+  std::optional<TempDirectory> directory_;
   fs::path folder_;
   fs::path previous_;
 };

@@ -1,7 +1,7 @@
-// A whole run of the shell on the headless backend. The backend keeps the
-// screen as it stood whenever a scripted key first reached the program, and
-// every screen it was asked to show with the virtual time, so a test can
-// look at each screen the user saw and at when it changed.
+// A whole run of the shell on the recording backend, which keeps the screen
+// as it stood whenever a scripted key first reached the program, and every
+// screen it was asked to show with the virtual time, so a test can look at
+// each screen the user saw and at when it changed.
 #pragma once
 
 #include <cstdint>
@@ -13,50 +13,11 @@
 
 #include "app/shell.h"
 #include "dialog/job_dialog.h"
-#include "platform/headless_backend.h"
 #include "platform/pc_keys.h"
 #include "platform/screen_memory.h"
+#include "support/recording_backend.h"
 
 namespace dovetrax::testing {
-
-struct Shown {
-  std::uint64_t at_ms;
-  ScreenMemory screen;
-  CursorState cursor;
-};
-
-class RecordingBackend : public HeadlessBackend {
- public:
-  std::optional<InputEvent> WaitInput(int timeout_ms) override {
-    std::optional<InputEvent> event = HeadlessBackend::WaitInput(timeout_ms);
-    if (event && screen_ != nullptr) at_key_.push_back({NowMs(), *screen_, cursor_});
-    return event;
-  }
-  void Present(const ScreenMemory& screen, const CursorState& cursor) override {
-    HeadlessBackend::Present(screen, cursor);
-    screen_ = &screen;
-    cursor_ = cursor;
-    if (shown_.empty() || !(shown_.back().screen == screen)) shown_.push_back({NowMs(), screen, cursor});
-  }
-  void Close(const ScreenMemory& screen, const CursorState& cursor) override {
-    HeadlessBackend::Close(screen, cursor);
-    final_screen_ = screen;
-  }
-
-  // The screen when scripted key `index` (from 0) reached the program.
-  const Shown& AtKey(std::size_t index) const { return at_key_.at(index); }
-  std::size_t KeysRead() const { return at_key_.size(); }
-  // Every change of the screen that was shown, in order.
-  const std::vector<Shown>& shown() const { return shown_; }
-  const ScreenMemory& final_screen() const { return final_screen_; }
-
- private:
-  const ScreenMemory* screen_ = nullptr;
-  CursorState cursor_;
-  std::vector<Shown> at_key_;
-  std::vector<Shown> shown_;
-  ScreenMemory final_screen_;
-};
 
 struct SplitCall {
   std::string source;

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "entry/key_script.h"
-#include "files/temp_directory.h"
 #include "platform/pc.h"
+#include "support/recording_backend.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -31,21 +34,6 @@ constexpr std::uint8_t kDialogAttribute = 112;
 constexpr std::uint64_t kBeepMs = 80;
 constexpr std::uint64_t kE02WaitMs = 1900;  // WaitKey(2000): 19 pauses of 100 ms
 constexpr std::uint64_t kWarningWaitMs = 2900;
-
-// Keeps every screen that reaches the display, with the cursor shown on it:
-// what the user saw at each key read and each pause.
-class ScreenRecordingBackend : public HeadlessBackend {
- public:
-  struct Shown {
-    ScreenMemory screen;
-    CursorState cursor;
-  };
-  void Present(const ScreenMemory& screen, const CursorState& cursor) override {
-    HeadlessBackend::Present(screen, cursor);
-    shown.push_back({screen, cursor});
-  }
-  std::vector<Shown> shown;
-};
 
 struct SplitCall {
   std::string source;
@@ -106,8 +94,8 @@ class JobDialogTest : public ::testing::Test {
   // True when some screen shown had exactly this on the input row, all in
   // the dialog's attribute.
   bool ShownAlone(const std::string& text) const { return FindShown(text) != nullptr; }
-  const ScreenRecordingBackend::Shown* FindShown(const std::string& text) const {
-    for (const auto& s : backend.shown) {
+  const testing::Shown* FindShown(const std::string& text) const {
+    for (const auto& s : backend.shown()) {
       if (InputRow(s.screen) != Padded(text)) continue;
       bool in_attribute = true;
       for (int column = 7; column <= 74; ++column) {
@@ -118,7 +106,7 @@ class JobDialogTest : public ::testing::Test {
     return nullptr;
   }
   bool PromptEverShown(const std::string& prompt) const {
-    for (const auto& s : backend.shown) {
+    for (const auto& s : backend.shown()) {
       if (InputRow(s.screen).starts_with(prompt)) return true;
     }
     return false;
@@ -138,10 +126,10 @@ class JobDialogTest : public ::testing::Test {
   }
   // A message on the input row with the cursor hidden, held for its wait.
   void ExpectMessage(const std::string& message, std::uint64_t wait_ms, std::size_t beeps = 0) {
-    const ScreenRecordingBackend::Shown* shown = FindShown(message);
+    const testing::Shown* shown = FindShown(message);
     ASSERT_NE(shown, nullptr) << "message not shown: " << message;
     EXPECT_FALSE(shown->cursor.visible()) << "the cursor is hidden under a message";
-    EXPECT_EQ(InputRow(backend.shown.back().screen), Padded(message)) << "the message is the last thing shown";
+    EXPECT_EQ(InputRow(backend.shown().back().screen), Padded(message)) << "the message is the last thing shown";
     EXPECT_EQ(elapsed_, wait_ms + beeps * kBeepMs);
     ExpectNoJob();
     ExpectClosedAsBefore();
@@ -158,7 +146,7 @@ class JobDialogTest : public ::testing::Test {
   }
 
   TempDirectory dir;
-  ScreenRecordingBackend backend;
+  testing::RecordingBackend backend;
   Pc pc{backend};
   Kit kit{pc};
   CursorControl cursor{pc.console()};
@@ -178,7 +166,7 @@ class JobDialogTest : public ::testing::Test {
 TEST_F(JobDialogTest, WindowTitleAndPromptAtTheirPlaces) {
   dir.Write("work/demo.zip", "PK");
   Split("demo.zip\rn5\r");
-  const ScreenRecordingBackend::Shown* at_prompt = FindShown(kNamePrompt);
+  const testing::Shown* at_prompt = FindShown(kNamePrompt);
   ASSERT_NE(at_prompt, nullptr);
   const auto& first = *at_prompt;  // as the first key is read
   const ScreenMemory& screen = first.screen;

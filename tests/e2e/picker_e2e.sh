@@ -40,9 +40,11 @@ bar_row() {
   done
 }
 
+bar_on() { [ "$(tmux_cell_style "$1" 4)" = "$bar_style" ]; }  # ROW
+
 # Moves the bar with Down or Up onto ENTRY and waits until it is there.
 move_bar_to() {  # ENTRY
-  local target from key deadline=$((SECONDS + 10))
+  local target from key
   target=$(row_of "$1")
   [ -n "$target" ] || e2e_fail "the picker does not list \"$1\""
   from=$(bar_row)
@@ -53,10 +55,7 @@ move_bar_to() {  # ENTRY
     tmux_send "$key"
     if [ "$key" = Down ]; then from=$((from + 1)); else from=$((from - 1)); fi
   done
-  until [ "$(tmux_cell_style "$target" 4)" = "$bar_style" ]; do
-    ((SECONDS < deadline)) || e2e_fail "the bar never reached \"$1\" on row $target"
-    sleep 0.05
-  done
+  tmux_poll 10 bar_on "$target" || e2e_fail "the bar never reached \"$1\" on row $target"
 }
 
 start_dovetrax "$home"

@@ -5,34 +5,12 @@
 # leaving the exit box on the terminal's screen. Every step waits for the
 # screen to show what it expects, up to a deadline.
 set -euo pipefail
-export LC_ALL=C.UTF-8
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/tmux_driver.sh"
-
-bin="${DOVETRAX_BIN:?DOVETRAX_BIN names the folder of the built programs}/dovetrax"
-[ -x "$bin" ] || { echo "not built: $bin" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 1; }
+source "$(cd "$(dirname "$0")" && pwd)/fixtures/session.sh"
+e2e_init
 
 # The program runs in an empty folder of its own.
-work=$(mktemp -d)
 cd "$work"
-tmux_start "$bin"
-trap 'tmux_kill; rm -rf "$work"' EXIT
-
-expect_cells() {  # ROW COLUMN TEXT
-  local shown
-  shown=$(tmux_cell_text "$1" "$2" "${#3}")
-  [ "$shown" = "$3" ] || tmux_fail "row $1 from column $2: wanted \"$3\", shown \"$shown\""
-}
-
-# Waits until row ROW shows TEXT from column COLUMN.
-wait_cells() {  # ROW COLUMN TEXT
-  local deadline=$((SECONDS + 10))
-  until [ "$(tmux_cell_text "$1" "$2" "${#3}")" = "$3" ]; do
-    ((SECONDS < deadline)) || tmux_fail "row $1 from column $2 never showed \"$3\""
-    sleep 0.05
-  done
-}
+tmux_start "$dovetrax"
 
 # The credits; once the prompt has grown to its full width a key ends them.
 wait_cells 23 30 ' Press any key to start '

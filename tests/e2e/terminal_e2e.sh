@@ -99,28 +99,16 @@ e2e_extra_cleanup() {
 }
 start_wrapped "$converting" "$work/stand-in"
 run_split DATA.BIN 1
-deadline=$((SECONDS + 10))
-until [ -s "$work/converter.pid" ]; do
-  ((SECONDS < deadline)) || e2e_fail "the stand-in converter did not start"
-  sleep 0.05
-done
+tmux_poll 10 test -s "$work/converter.pid" || e2e_fail "the stand-in converter did not start"
 unshown=""
-deadline=$((SECONDS + 3))
-until [ "$(tmux_cell_text 7 20 21)" = 'Convert at VEK file  ' ]; do
-  if ((SECONDS >= deadline)); then
-    unshown="while the converter ran, row 7 from column 20 never showed \"Convert at VEK file  \"; the screen:
+if ! tmux_poll 3 cells_show 7 20 'Convert at VEK file  '; then
+  unshown="while the converter ran, row 7 from column 20 never showed \"Convert at VEK file  \"; the screen:
 $(tmux_screen)"
-    break
-  fi
-  sleep 0.05
-done
+fi
 terminate_and_check 'while the converter runs'
 converter=$(cat "$work/converter.pid")
-deadline=$((SECONDS + 5))
-while kill -0 "$converter" 2>/dev/null; do
-  ((SECONDS < deadline)) || e2e_fail "the converter (pid $converter) outlived dovetrax"
-  sleep 0.05
-done
+gone() { ! kill -0 "$1" 2>/dev/null; }
+tmux_poll 5 gone "$converter" || e2e_fail "the converter (pid $converter) outlived dovetrax"
 if [ -n "$unshown" ]; then
   echo "FAIL: $unshown" >&2
   exit 1

@@ -13,6 +13,9 @@
 #       Polls the screen until TEXT appears (default deadline 10 s); fails
 #       the test with the screen shown when it does not.
 #   tmux_wait_gone TEXT [SECONDS]      the same, until TEXT has gone
+#   tmux_poll SECONDS COMMAND [ARG...]
+#       Runs COMMAND every 50 ms until it succeeds (status 0) or SECONDS
+#       have passed (status 1); every wait of the tests goes through it.
 #   tmux_type TEXT                     types TEXT literally
 #   tmux_send KEY...                   tmux key names: Enter, Escape, F1, Up, C-c
 #   tmux_send_hex BYTE...              raw bytes in hex, as a terminal sends them
@@ -93,11 +96,11 @@ tmux_send() { _tmux send-keys -t "$TMUX_DRIVER_TARGET" "$@"; }
 tmux_send_hex() { _tmux send-keys -t "$TMUX_DRIVER_TARGET" -H "$@"; }
 tmux_resize() { _tmux resize-window -t "$TMUX_DRIVER_TARGET" -x "$1" -y "$2"; }
 
-# Polls until the shell test "$1" (a function name) succeeds or SECONDS pass.
-_tmux_poll() {
-  local check=$1 seconds=$2 deadline
+tmux_poll() {
+  local seconds=$1 deadline
+  shift
   deadline=$(($(date +%s%N) / 1000000 + seconds * 1000))
-  while ! "$check"; do
+  while ! "$@"; do
     if [ $(($(date +%s%N) / 1000000)) -ge "$deadline" ]; then return 1; fi
     sleep 0.05
   done
@@ -108,24 +111,24 @@ _tmux_text_gone() { ! _tmux_text_shown; }
 
 tmux_wait_text() {
   _tmux_wanted=$1
-  _tmux_poll _tmux_text_shown "${2:-10}" || tmux_fail "\"$1\" did not appear"
+  tmux_poll "${2:-10}" _tmux_text_shown || tmux_fail "\"$1\" did not appear"
 }
 
 tmux_wait_gone() {
   _tmux_wanted=$1
-  _tmux_poll _tmux_text_gone "${2:-10}" || tmux_fail "\"$1\" did not go"
+  tmux_poll "${2:-10}" _tmux_text_gone || tmux_fail "\"$1\" did not go"
 }
 
 _tmux_pid_known() { [ -s "$TMUX_DRIVER_DIR/pid" ]; }
 _tmux_exited() { [ -s "$TMUX_DRIVER_DIR/status" ]; }
 
 tmux_program_pid() {
-  _tmux_poll _tmux_pid_known 10 || tmux_fail "the command did not start"
+  tmux_poll 10 _tmux_pid_known || tmux_fail "the command did not start"
   cat "$TMUX_DRIVER_DIR/pid"
 }
 
 tmux_wait_exit() {
-  _tmux_poll _tmux_exited "${1:-10}" || tmux_fail "the command did not end"
+  tmux_poll "${1:-10}" _tmux_exited || tmux_fail "the command did not end"
   cat "$TMUX_DRIVER_DIR/status"
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "files/temp_directory.h"
 #include "platform/files/text_file.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 TEST(SameNameIgnoringCase, FoldsLettersAToZOnly) {
   EXPECT_TRUE(SameNameIgnoringCase("DEMO.ZIP", "demo.zip"));

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 
-#include "files/temp_directory.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 namespace fs = std::filesystem;
 

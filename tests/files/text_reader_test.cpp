@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "files/temp_directory.h"
 #include "platform/files/text_file.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 std::vector<std::string> ReadLines(TextReader& reader) {
   std::vector<std::string> lines;

@@ -2,11 +2,13 @@
 
 #include <string>
 
-#include "files/temp_directory.h"
 #include "platform/files/text_file.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 class TextWriterTest : public ::testing::Test {
  protected:

@@ -24,6 +24,7 @@
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
 #include "platform/cp437.h"
+#include "vek/line_check.h"
 
 namespace dovetrax {
 namespace {
@@ -64,18 +65,6 @@ std::string BodyText(const std::string& part_file) {
   return body;
 }
 
-// The two-character check that ends each line of a VEK text: a weighted sum
-// of the characters, the length and the line number modulo 4093, as two
-// base64 digits.
-std::string VekLineCheck(const std::string& chars, std::uint64_t line_number) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < chars.size(); ++i) sum += (i + 1) * static_cast<unsigned char>(chars[i]);
-  const std::uint64_t value =
-      (sum % 4093 + (chars.size() % 4093) * 3001 + (line_number % 4093) * 2477) % 4093;
-  return {kAlphabet[(value >> 6) & 63], kAlphabet[value & 63]};
-}
-
 // A VEK text whose header records `name` (escaped as the format escapes
 // it) in place of the name it was made with; the header's check is made
 // anew, so that only the name differs.
@@ -84,7 +73,9 @@ std::string WithRecordedName(const std::string& vek_text, const std::string& esc
   std::string header = vek_text.substr(0, end - 2);  // without the check, blank kept
   const std::size_t name = header.find(" name=") + 6;
   header.replace(name, header.find(' ', name) - name, escaped_name);
-  return header + VekLineCheck(header, 1) + vek_text.substr(end);
+  header.append(vek::kCheckLength, ' ');
+  vek::AppendCheck(header.data(), header.size() - vek::kCheckLength, 1);
+  return header + vek_text.substr(end);
 }
 
 constexpr std::size_t kSourceSize = 24000;  // about 34 KB of VEK text

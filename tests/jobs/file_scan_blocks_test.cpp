@@ -5,15 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "files/temp_directory.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_state.h"
 #include "platform/files/text_file.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 constexpr std::size_t kBlock = kScanBlockSize;
 
@@ -66,6 +68,8 @@ std::string ManyBlocks(std::size_t blocks, bool end_mark, const std::string& las
 
 class FileScanBlocksTest : public ::testing::Test {
  protected:
+  void ExpectScanLikeTheModel(const std::string& bytes);
+
   TempDirectory dir;
   HeadlessBackend backend;
   Pc pc{backend};
@@ -83,20 +87,29 @@ TEST_F(FileScanBlocksTest, ManyBlocksGiveWhatOneByteAtATimeGives) {
       {"holds a byte 26", ManyBlocks(11, true, "x\r\n")},
       {"one byte short of two blocks", std::string(2 * kBlock - 1, '\r')},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    dir.Write("BIG.VEK", c.bytes);
-    const Model model = ModelOf(c.bytes);
-    JobState state;
-    std::optional<std::uint64_t> text_lines = 12345;
-    ASSERT_TRUE(ScanFile(pc.console(), state, ShortText(dir.Path("BIG.VEK")), text_lines));
-    EXPECT_EQ(state.line_counter, model.lines);
-    EXPECT_EQ(state.checksum_text.str(), model.checksum);
-    EXPECT_EQ(state.file_size_text.str(), std::to_string(c.bytes.size()));
-    EXPECT_EQ(text_lines, model.text_lines);
-    const std::string count = std::to_string(model.lines);
-    EXPECT_EQ(pc.screen().Text(20, 20 + static_cast<int>(count.size()) - 1, 8), count);
+  // Once on the widest lanes there are, once on the 16-byte ones.
+  for (const bool sixteen_only : {false, true}) {
+    KeepScanToSixteenByteLanes(sixteen_only);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (sixteen_only ? ", 16-byte lanes" : ", widest lanes"));
+      ExpectScanLikeTheModel(c.bytes);
+    }
   }
+  KeepScanToSixteenByteLanes(false);
+}
+
+void FileScanBlocksTest::ExpectScanLikeTheModel(const std::string& bytes) {
+  dir.Write("BIG.VEK", bytes);
+  const Model model = ModelOf(bytes);
+  JobState state;
+  std::optional<std::uint64_t> text_lines = 12345;
+  ASSERT_TRUE(ScanFile(pc.console(), state, ShortText(dir.Path("BIG.VEK")), text_lines));
+  EXPECT_EQ(state.line_counter, model.lines);
+  EXPECT_EQ(state.checksum_text.str(), model.checksum);
+  EXPECT_EQ(state.file_size_text.str(), std::to_string(bytes.size()));
+  EXPECT_EQ(text_lines, model.text_lines);
+  const std::string count = std::to_string(model.lines);
+  EXPECT_EQ(pc.screen().Text(20, 20 + static_cast<int>(count.size()) - 1, 8), count);
 }
 
 TEST_F(FileScanBlocksTest, AFailingReadEndsTheScanAndLeavesTheRecord) {

@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "files/temp_directory.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_state.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 class FileScanTest : public ::testing::Test {
  protected:

@@ -9,16 +9,18 @@
 #include <optional>
 #include <string>
 
-#include "files/temp_directory.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_state.h"
 #include "jobs/text_line_count.h"
 #include "platform/files/text_file.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 struct CopyResult {
   std::uint64_t lines = 0;

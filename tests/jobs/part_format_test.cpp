@@ -3,13 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "files/temp_directory.h"
 #include "jobs/job_state.h"
 #include "jobs/part_format.h"
+#include "support/temp_directory.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
 namespace {
+
+using testing::TempDirectory;
 
 const std::string kHeader958 = "=== TOP KORVEL Dovetrax(tm) ver 7.0 File Size: 958 Bytes.";
 const std::string kTrailer2of3 = "=== Dovetrax(tm) ver 7.0 CRC: 0xD2C Part: 2 of 3 Prg: DEMO.ZIP";

@@ -463,12 +463,12 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
     EXPECT_EQ(Exists(Root("arj.args")), c.archiver == "arj");
     if (!c.archiver.empty()) {
       EXPECT_EQ(Read(Root(c.archiver + ".args")), c.received);
-      ASSERT_TRUE(backend_.archiver().has_value());
-      const ScreenMemory& screen = *backend_.archiver();
+      ASSERT_TRUE(Archiver().has_value());
+      const ScreenMemory& screen = Archiver()->screen;
       EXPECT_EQ(ScreenText(screen, 35, 1, static_cast<int>(c.title.size())), c.title);
       EXPECT_EQ(ScreenText(screen, 1, 3, static_cast<int>(c.archiver.size()) + 4), c.archiver + " ran");
       EXPECT_EQ(screen.At(1, 3).attribute, 0x07);
-      EXPECT_TRUE(backend_.archiver_cursor_visible());
+      EXPECT_TRUE(Archiver()->cursor.visible());
     }
     ExpectClosedAndRestored(before);
   }
@@ -482,10 +482,10 @@ TEST_F(RecoverJobTest, MissingArchiverIsReportedOnTheArchiverScreenAndTheJobIsDo
   RecoverJob(job_, "DATA.!1");
 
   ExpectDone();
-  ASSERT_TRUE(backend_.archiver().has_value());
+  ASSERT_TRUE(Archiver().has_value());
   const std::string message = "DOVETRAX: F(01) Fata error!   can't find: PKUNZIP.EXE";
   // The launcher's wait shows the archiver screen with the message on it.
-  const ScreenMemory& waiting = *backend_.archiver();
+  const ScreenMemory& waiting = Archiver()->screen;
   EXPECT_EQ(ScreenText(waiting, 35, 1, 8), " PKWARE ");
   EXPECT_EQ(ScreenText(waiting, 21, 18, static_cast<int>(message.size())), message);
 }
@@ -555,8 +555,8 @@ TEST_F(RoundTripTest, ZipArchiveUnpackedByUnzip) {
   EXPECT_EQ(Read("DATA.ZIP"), Read(Root("work/DATA.ZIP")));
   EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
   EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
-  ASSERT_TRUE(backend_.archiver().has_value());
-  EXPECT_EQ(ScreenText(*backend_.archiver(), 35, 1, 8), " PKWARE ");
+  ASSERT_TRUE(Archiver().has_value());
+  EXPECT_EQ(ScreenText(Archiver()->screen, 35, 1, 8), " PKWARE ");
 }
 
 // A recovered archive can put programs in the current directory; the next
@@ -588,8 +588,8 @@ TEST_F(RoundTripTest, ArjArchiveUnpackedByArj) {
 
   EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
   EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
-  ASSERT_TRUE(backend_.archiver().has_value());
-  EXPECT_EQ(ScreenText(*backend_.archiver(), 35, 1, 5), " ARJ ");
+  ASSERT_TRUE(Archiver().has_value());
+  EXPECT_EQ(ScreenText(Archiver()->screen, 35, 1, 5), " ARJ ");
 }
 
 }  // namespace

@@ -137,12 +137,12 @@ TEST_F(KitTest, SlideTextGrowsFromTheRightOneClickPerCharacter) {
   for (const RecordedTone& tone : backend.tones()) EXPECT_EQ(tone, (RecordedTone{500, 20}));
   // At each click the characters k.. of the text stand from column 30:
   // "s", "ss", "ess", "ress", "Press".
-  ASSERT_EQ(backend.at_tone.size(), 5u);
+  ASSERT_EQ(backend.at_tone().size(), 5u);
   for (int i = 0; i < 5; ++i) {
     const int last = 30 + i;
-    EXPECT_EQ(backend.at_tone[i].Text(30, last, 23), std::string("Press").substr(4 - i)) << i;
-    EXPECT_EQ(RunAttribute(backend.at_tone[i], 30, last, 23), Attribute(0, 7)) << i;
-    EXPECT_EQ(backend.at_tone[i].At(last + 1, 23), Cell{}) << i;
+    EXPECT_EQ(backend.at_tone()[i].screen.Text(30, last, 23), std::string("Press").substr(4 - i)) << i;
+    EXPECT_EQ(RunAttribute(backend.at_tone()[i].screen, 30, last, 23), Attribute(0, 7)) << i;
+    EXPECT_EQ(backend.at_tone()[i].screen.At(last + 1, 23), Cell{}) << i;
   }
   EXPECT_EQ(screen().Text(30, 34, 23), "Press");
   // 20 ms of tone and a 30 ms pause per step.

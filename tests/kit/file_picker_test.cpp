@@ -5,6 +5,7 @@
 
 #include "kit_fixture.h"
 #include "platform/pc_keys.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax::testing {
 namespace {
@@ -14,17 +15,8 @@ namespace fs = std::filesystem;
 // A fresh directory that is the current directory while the test runs.
 class PickerTest : public KitTest {
  protected:
-  PickerTest() : previous_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "dovetrax-kit-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    fs::current_path(root_);
-  }
-  ~PickerTest() override {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  PickerTest() : previous_(fs::current_path()), root_(directory_.path()) { fs::current_path(root_); }
+  ~PickerTest() override { fs::current_path(previous_); }
 
   void MakeFile(const std::string& name, std::size_t size = 3) {
     std::ofstream(root_ / name, std::ios::binary) << std::string(size, 'x');
@@ -53,6 +45,7 @@ class PickerTest : public KitTest {
     return 0;
   }
 
+  TempDirectory directory_;
   fs::path previous_;
   fs::path root_;
   std::int16_t code = -1;
@@ -66,7 +59,7 @@ TEST_F(PickerTest, ListsDirectoriesThenMatchingFilesWithSizes) {
   MakeFile(".hidden.txt");
   backend.Press(key::kEsc);
   Pick("*.TXT");
-  const ScreenMemory& s = backend.at_input.at(0);
+  const ScreenMemory& s = backend.AtKey(0).screen;
   EXPECT_EQ(ListRows(s), (std::vector<std::string>{"[..]", "[sub]", "a.txt", "b.txt"}));
   EXPECT_EQ(s.Text(66, 77, 5), "       <DIR>");
   EXPECT_EQ(s.Text(66, 77, 7), "        1234");
@@ -89,7 +82,7 @@ TEST_F(PickerTest, EscGivesAnEmptyNameAndCodeOneAndTheScreenBack) {
   const ShortText name = Pick();
   EXPECT_TRUE(name.empty());
   EXPECT_EQ(code, 1);
-  EXPECT_NE(backend.at_input.at(0), before);
+  EXPECT_NE(backend.AtKey(0).screen, before);
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(console().WhereX(), 33);
   EXPECT_EQ(console().WhereY(), 7);
@@ -109,10 +102,10 @@ TEST_F(PickerTest, EnteringASubdirectoryAndPickingGivesItsRelativeName) {
   const ShortText name = Pick();
   EXPECT_EQ(name, "sub/FILE.TXT");
   EXPECT_EQ(code, 0);
-  const ScreenMemory& inside = backend.at_input.at(2);
+  const ScreenMemory& inside = backend.AtKey(2).screen;
   EXPECT_EQ(ListRows(inside), (std::vector<std::string>{"[..]", "FILE.TXT"}));
   EXPECT_NE(inside.RowText(2).find("/sub"), std::string::npos);
-  EXPECT_EQ(BarRow(backend.at_input.at(3)), 5);
+  EXPECT_EQ(BarRow(backend.AtKey(3).screen), 5);
   // The process stays where it was.
   EXPECT_EQ(fs::current_path(), root_);
   EXPECT_EQ(screen(), before);
@@ -127,7 +120,7 @@ TEST_F(PickerTest, GoingUpHighlightsTheDirectoryLeftAndAFileThereHasItsFullName)
   backend.PressExtended(scan::kEnd);
   backend.Press(key::kEnter);
   const ShortText name = Pick();
-  const ScreenMemory& above = backend.at_input.at(1);
+  const ScreenMemory& above = backend.AtKey(1).screen;
   EXPECT_EQ(ListRows(above), (std::vector<std::string>{"[..]", "[other]", "[start]", "up.txt"}));
   EXPECT_EQ(BarRow(above), 6);
   EXPECT_EQ(code, 0);
@@ -140,7 +133,7 @@ TEST_F(PickerTest, AClickSelectsAndASecondClickPicks) {
   backend.Click(10, 6);  // b.txt
   backend.Click(10, 6);
   const ShortText name = Pick();
-  EXPECT_EQ(BarRow(backend.at_input.at(1)), 6);
+  EXPECT_EQ(BarRow(backend.AtKey(1).screen), 6);
   EXPECT_EQ(name, "b.txt");
   EXPECT_EQ(code, 0);
 }
@@ -152,7 +145,7 @@ TEST_F(PickerTest, ClicksOutsideTheEntriesDoNothing) {
   backend.Click(1, 5);    // the frame
   backend.Press(key::kEsc);
   Pick();
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(BarRow(backend.at_input.at(i)), 4) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(BarRow(backend.AtKey(i).screen), 4) << i;
   EXPECT_EQ(code, 1);
 }
 
@@ -177,17 +170,17 @@ TEST_F(PickerTest, PagesAndEndsScrollALongList) {
   backend.Press(key::kEnter);
   EXPECT_EQ(Pick(), "f100.txt");
   // Paged down past the list's last row, it scrolls by one.
-  EXPECT_EQ(BarRow(backend.at_input.at(1)), 22);
-  EXPECT_EQ(ListRows(backend.at_input.at(1)).front(), "f100.txt");
-  EXPECT_EQ(ListRows(backend.at_input.at(1)).back(), "f118.txt");
-  const ScreenMemory& at_end = backend.at_input.at(2);
+  EXPECT_EQ(BarRow(backend.AtKey(1).screen), 22);
+  EXPECT_EQ(ListRows(backend.AtKey(1).screen).front(), "f100.txt");
+  EXPECT_EQ(ListRows(backend.AtKey(1).screen).back(), "f118.txt");
+  const ScreenMemory& at_end = backend.AtKey(2).screen;
   EXPECT_EQ(ListRows(at_end).back(), "f139.txt");
   EXPECT_EQ(BarRow(at_end), 22);
-  const ScreenMemory& paged_up = backend.at_input.at(3);
+  const ScreenMemory& paged_up = backend.AtKey(3).screen;
   EXPECT_EQ(BarRow(paged_up), 4);
   EXPECT_EQ(ListRows(paged_up).front(), "f120.txt");
-  EXPECT_EQ(BarRow(backend.at_input.at(4)), 4);
-  EXPECT_EQ(ListRows(backend.at_input.at(4)).front(), "[..]");
+  EXPECT_EQ(BarRow(backend.AtKey(4).screen), 4);
+  EXPECT_EQ(ListRows(backend.AtKey(4).screen).front(), "[..]");
 }
 
 TEST_F(PickerTest, NamesAreDrawnInCodePage437AndAnOverlongFormIsNoSlash) {
@@ -196,7 +189,7 @@ TEST_F(PickerTest, NamesAreDrawnInCodePage437AndAnOverlongFormIsNoSlash) {
   MakeFile("price\xE2\x82\xAC.txt");
   backend.Press(key::kEsc);
   Pick();
-  EXPECT_EQ(ListRows(backend.at_input.at(0)),
+  EXPECT_EQ(ListRows(backend.AtKey(0).screen),
             (std::vector<std::string>{"[..]", "a\xFE\xFE\xFE" "b.txt", "caf\x82.txt", "price\xFE.txt"}));
 }
 
@@ -220,7 +213,7 @@ TEST_F(PickerTest, AVanishedCurrentDirectoryIsAFailure) {
   EXPECT_TRUE(name.empty());
   EXPECT_EQ(code, 2);
   EXPECT_EQ(screen(), before);
-  EXPECT_TRUE(backend.at_input.empty());
+  EXPECT_TRUE(backend.at_key().empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The kit on the headless backend. The backend keeps the screen as it stood
+// The kit on the recording backend, which keeps the screen as it stood
 // whenever the program took a key or click and whenever a tone sounded, so a
 // test can look at what the user saw at each step.
 #pragma once
@@ -10,30 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "kit/kit.h"
-#include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "support/recording_backend.h"
 
 namespace dovetrax::testing {
-
-class SnapshotBackend : public HeadlessBackend {
- public:
-  void Watch(const ScreenMemory* screen) { screen_ = screen; }
-  std::optional<InputEvent> WaitInput(int timeout_ms) override {
-    std::optional<InputEvent> event = HeadlessBackend::WaitInput(timeout_ms);
-    if (event && screen_ != nullptr) at_input.push_back(*screen_);
-    return event;
-  }
-  void Tone(int hz, int ms) override {
-    HeadlessBackend::Tone(hz, ms);
-    if (screen_ != nullptr) at_tone.push_back(*screen_);
-  }
-
-  std::vector<ScreenMemory> at_input;  // the screen when each event was taken
-  std::vector<ScreenMemory> at_tone;   // the screen when each tone sounded
-
- private:
-  const ScreenMemory* screen_ = nullptr;
-};
 
 class KitTest : public ::testing::Test {
  protected:
@@ -52,7 +32,7 @@ class KitTest : public ::testing::Test {
     }
   }
 
-  SnapshotBackend backend;
+  RecordingBackend backend;
   Pc pc{backend};
   Kit kit{pc};
 };

@@ -18,7 +18,7 @@ class OtherMenus : public KitTest {
   const ScreenMemory& Run(std::int16_t start = 1) {
     pick = start;
     kit.RunMenu(menu, true, pick, code);
-    return backend.at_input.at(0);
+    return backend.AtKey(0).screen;
   }
   // The first row and column of a text on the screen, or {0, 0}.
   static std::pair<int, int> Find(const ScreenMemory& s, const std::string& text) {
@@ -138,7 +138,7 @@ TEST_F(OtherMenus, EntriesFillColumnsTopToBottomAndMoveInOrder) {
   EXPECT_EQ(epsilon, (std::pair<int, int>{alpha.first + 1, delta.second}));
   EXPECT_EQ(pick, 4);
   // The highlight reached the second column.
-  EXPECT_EQ(backend.at_input.at(3).At(delta.second - 1, delta.first).character, 16);
+  EXPECT_EQ(backend.AtKey(3).screen.At(delta.second - 1, delta.first).character, 16);
 }
 
 TEST_F(OtherMenus, AClickInTheSecondColumnChoosesThere) {

@@ -29,7 +29,7 @@ class MainMenuScreen : public KitTest {
   const ScreenMemory& Shown(std::int16_t start) {
     pick = start;
     kit.RunMenu(menu, true, pick, code);
-    return backend.at_input.at(0);
+    return backend.AtKey(0).screen;
   }
 
   MenuRecord menu = MainMenuRecord(kit);
@@ -89,7 +89,7 @@ TEST_F(MainMenuScreen, AMovedHighlightLeavesTheOldEntryAsTheOthers) {
   backend.PressExtended(scan::kDown);
   backend.Press(key::kEnter);
   Shown(1);
-  const ScreenMemory& s = backend.at_input.at(1);
+  const ScreenMemory& s = backend.AtKey(1).screen;
   EXPECT_EQ(RunAttribute(s, 30, 51, 8), kWhiteOnRed);
   EXPECT_EQ(s.At(29, 8), (Cell{' ', kWhiteOnRed}));
   EXPECT_EQ(RunAttribute(s, 30, 51, 9), kYellowOnBlue);
@@ -102,7 +102,7 @@ TEST_F(MainMenuScreen, ReturnGivesBackTheScreenAndTheCursor) {
   console().SetCursorShape(0x0607);
   backend.Press(key::kEnter);
   Shown(2);
-  EXPECT_FALSE(backend.at_input.at(0).At(29, 9) == desktop.At(29, 9));
+  EXPECT_FALSE(backend.AtKey(0).screen.At(29, 9) == desktop.At(29, 9));
   EXPECT_EQ(screen(), desktop);
   EXPECT_EQ(console().WhereX(), 5);
   EXPECT_EQ(console().WhereY(), 20);
@@ -130,11 +130,11 @@ TEST_F(MainMenuScreen, TheRecordIsLeftUnchanged) {
   EXPECT_EQ(menu.entry_count, 4);
   EXPECT_EQ(menu.esc_allowed, false);
   // Shown again, the same screen.
-  const ScreenMemory first = backend.at_input.at(0);
+  const ScreenMemory first = backend.AtKey(0).screen;
   backend.Press(key::kEnter);
   pick = 1;
   kit.RunMenu(menu, true, pick, code);
-  EXPECT_EQ(backend.at_input.back(), first);
+  EXPECT_EQ(backend.at_key().back().screen, first);
 }
 
 TEST_F(MainMenuScreen, WithoutItsOwnWindowTheMenuStaysDrawn) {

@@ -86,14 +86,9 @@ TEST_F(KitTest, CursorModes) {
   EXPECT_EQ(console().WhereY(), 24);
 }
 
-// A terminal whose own cursor is a block.
-class BlockCursorBackend : public HeadlessBackend {
- public:
-  std::uint16_t StartCursorShape() const override { return 0x000D; }
-};
-
 TEST(KitStartMode, RestoreStartModeGivesBackTheShapeFoundAtStart) {
-  BlockCursorBackend backend;
+  RecordingBackend backend;
+  backend.SetStartCursorShape(0x000D);  // a terminal whose own cursor is a block
   Pc pc(backend);
   Kit kit(pc);
   kit.CursorOff();

@@ -11,13 +11,14 @@
 #include "platform/headless_backend.h"
 #include "platform/key_decoder.h"
 #include "platform/pc.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
 
 // Runs shell scripts on the pseudo-terminal; the shell is the test's choice
 // of program, the runner adds none.
-class ProgramRunnerTest : public testing::Test {
+class ProgramRunnerTest : public ::testing::Test {
  protected:
   ProgramRun Sh(const std::string& script) { return RunOnTerminal(pc_.console(), "/bin/sh", {"-c", script}); }
   std::string Row(int row) { return pc_.screen().RowText(row); }
@@ -100,9 +101,8 @@ TEST_F(ProgramRunnerTest, ExitStatuses) {
 }
 
 TEST_F(ProgramRunnerTest, ProgramsThatCannotBeExecuted) {
-  char dir_template[] = "/tmp/runner-test.XXXXXX";
-  ASSERT_NE(mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  const testing::TempDirectory directory;
+  const std::string dir = directory.root();
   const std::string plain_file = dir + "/not-executable";
   std::ofstream(plain_file) << "#!/bin/sh\necho should not run\n";
   chmod(plain_file.c_str(), 0644);
@@ -110,8 +110,6 @@ TEST_F(ProgramRunnerTest, ProgramsThatCannotBeExecuted) {
     EXPECT_FALSE(RunOnTerminal(pc_.console(), path, {}).started) << path;
   }
   EXPECT_FALSE(ScreenHas("should not run"));
-  std::remove(plain_file.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST_F(ProgramRunnerTest, ArgumentsReachTheProgramUnchanged) {

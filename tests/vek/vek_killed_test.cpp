@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_folder.h"
+#include "support/temp_directory.h"
 #include "vek/file_io.h"
 #include "vek_test_support.h"
 
@@ -26,7 +28,7 @@ namespace dovetrax::vek {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Entries;
+using testing::EntryNames;
 using test::RunVek;
 
 constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
@@ -35,8 +37,7 @@ constexpr std::uintmax_t kGiB = std::uintmax_t{1} << 30;
 constexpr long kWrittenBeforeKill = 64L << 20;
 
 pid_t StartVek(const fs::path& directory, const std::string& argument) {
-  const char* folder = std::getenv("DOVETRAX_BIN");
-  const std::string program = (fs::path(folder != nullptr ? folder : ".") / "vek").string();
+  const std::string program = (fs::path(testing::ProgramFolder()) / "vek").string();
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
@@ -83,31 +84,31 @@ void MakeSparseFile(const fs::path& path, std::uintmax_t size) {
 }
 
 TEST(VekKilled, EncodingAGigabyteLeavesOnlyTheSource) {
-  test::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   MakeSparseFile(scratch.path() / "big.bin", kGiB);
   for (const int signal : {SIGTERM, SIGKILL, SIGINT, SIGHUP}) {
     const int status = KillMidRun(scratch.path(), "big.bin", signal);
     ASSERT_TRUE(WIFSIGNALED(status)) << "vek ended before signal " << signal;
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{"big.bin"}) << signal;
+    EXPECT_EQ(EntryNames(scratch.path()), std::vector<std::string>{"big.bin"}) << signal;
   }
 }
 
 TEST(VekKilled, DecodingLeavesOnlyTheText) {
-  test::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   MakeSparseFile(scratch.path() / "big.bin", kGiB / 4);
   ASSERT_EQ(RunVek(scratch.path(), {"big.bin"}).status, 0);
   fs::remove(scratch.path() / "big.bin");
   for (const int signal : {SIGTERM, SIGKILL}) {
     const int status = KillMidRun(scratch.path(), "big.VEK", signal);
     ASSERT_TRUE(WIFSIGNALED(status)) << "vek ended before signal " << signal;
-    EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{"big.VEK"}) << signal;
+    EXPECT_EQ(EntryNames(scratch.path()), std::vector<std::string>{"big.VEK"}) << signal;
   }
 }
 
 // The named form, made and written by a child that a signal then ends.
 TEST(VekKilled, ANamedTemporaryGoesWithTheSignal) {
-  test::ScratchDirectory scratch;
+  testing::TempDirectory scratch;
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const pid_t child = fork();
     if (child == 0) {
@@ -117,7 +118,7 @@ TEST(VekKilled, ANamedTemporaryGoesWithTheSignal) {
       if (!temp.CreateNamed(error)) _exit(3);
       const std::uint8_t data[] = "half a file";
       if (!WriteAll(temp.fd(), data, sizeof data, error)) _exit(4);
-      if (Entries(scratch.path()).size() != 1) _exit(5);
+      if (EntryNames(scratch.path()).size() != 1) _exit(5);
       raise(signal);
       _exit(6);
     }
@@ -125,7 +126,7 @@ TEST(VekKilled, ANamedTemporaryGoesWithTheSignal) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(Entries(scratch.path()), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(EntryNames(scratch.path()), std::vector<std::string>{}) << signal;
   }
 }
 

@@ -10,20 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_directory.h"
 #include "vek_test_support.h"
 
 namespace dovetrax::vek {
 namespace {
 
 namespace fs = std::filesystem;
-using test::Entries;
+using testing::EntryNames;
 using test::JoinCrLf;
 using test::MakeVekText;
 using test::RandomBytes;
-using test::ReadFile;
+using testing::ReadFile;
 using test::RunVek;
 using test::SplitCrLf;
-using test::WriteFile;
+using testing::WriteFile;
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
 
@@ -50,7 +51,7 @@ class VekProgram : public ::testing::Test {
     return RunVek(receiver(), {"IN.VEK"});
   }
 
-  test::ScratchDirectory scratch_;
+  testing::TempDirectory scratch_;
 };
 
 // What the part files need of every line: CR LF at the end, at most 255
@@ -96,7 +97,7 @@ TEST_F(VekProgram, RoundTripsFilesByteForByte) {
     fs::remove(receiver() / name);
     fs::remove(receiver() / "x.vek");
   }
-  EXPECT_EQ(Entries(receiver()), std::vector<std::string>{});
+  EXPECT_EQ(EntryNames(receiver()), std::vector<std::string>{});
 }
 
 TEST_F(VekProgram, KeepsOddNamesAndFindsTheSourceElsewhere) {
@@ -105,7 +106,7 @@ TEST_F(VekProgram, KeepsOddNamesAndFindsTheSourceElsewhere) {
   const std::string name = "my file 100%.tar.gz";
   WriteFile(scratch_.path() / "in.d" / name, data);
   ASSERT_EQ(RunVek(sender(), {"../in.d/" + name}).status, 0);
-  EXPECT_EQ(Entries(sender()), std::vector<std::string>{"my file 100%.VEK"});
+  EXPECT_EQ(EntryNames(sender()), std::vector<std::string>{"my file 100%.VEK"});
   const std::string text = ReadFile(sender() / "my file 100%.VEK");
   EXPECT_NE(SplitCrLf(text)[0].find("name=my%20file%20100%25.tar.gz "), std::string::npos);
   ASSERT_EQ(Decode(text).status, 0);
@@ -115,7 +116,7 @@ TEST_F(VekProgram, KeepsOddNamesAndFindsTheSourceElsewhere) {
 TEST_F(VekProgram, ReplacesNameVekUnderTheSpellingAlreadyThere) {
   WriteFile(sender() / "DEMO.VEK", "left by an earlier run\r\n");
   Encode("demo.zip", "new content");
-  EXPECT_EQ(Entries(sender()), (std::vector<std::string>{"DEMO.VEK", "demo.zip"}));
+  EXPECT_EQ(EntryNames(sender()), (std::vector<std::string>{"DEMO.VEK", "demo.zip"}));
   const std::string text = ReadFile(sender() / "DEMO.VEK");
   EXPECT_EQ(text.substr(0, 8), "VEK 2.0 ");
   ASSERT_EQ(Decode(text).status, 0);
@@ -136,7 +137,7 @@ TEST_F(VekProgram, RefusesToEncodeAFileOverItself) {
   const test::Run run = RunVek(sender(), {"notes.VEK"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(ReadFile(sender() / "notes.VEK"), "plain text, not a VEK text\r\n");
-  EXPECT_EQ(Entries(sender()), std::vector<std::string>{"notes.VEK"});
+  EXPECT_EQ(EntryNames(sender()), std::vector<std::string>{"notes.VEK"});
 }
 
 // Lines as in the file: 1 header, 2..24 the 23 body lines of 1000 bytes,
@@ -190,7 +191,7 @@ TEST_F(VekProgram, RefusesDamagedTextsNamingTheLineAndLeavingNoFile) {
     EXPECT_EQ(run.status, 1) << d.what;
     EXPECT_NE(run.err.find(d.named), std::string::npos) << d.what << ": " << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << d.what << ": " << run.err;
-    EXPECT_EQ(Entries(receiver()), std::vector<std::string>{"IN.VEK"}) << d.what;
+    EXPECT_EQ(EntryNames(receiver()), std::vector<std::string>{"IN.VEK"}) << d.what;
   }
 }
 
@@ -218,14 +219,14 @@ TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
     if (restored.empty()) {
       EXPECT_EQ(run.status, 1) << n.recorded;
       EXPECT_NE(run.err.find("refused"), std::string::npos) << run.err;
-      EXPECT_EQ(Entries(receiver()), std::vector<std::string>{"IN.VEK"}) << n.recorded;
+      EXPECT_EQ(EntryNames(receiver()), std::vector<std::string>{"IN.VEK"}) << n.recorded;
     } else {
       EXPECT_EQ(run.status, 0) << n.recorded << ": " << run.err;
-      EXPECT_EQ(Entries(receiver()), (std::vector<std::string>{"IN.VEK", restored})) << n.recorded;
+      EXPECT_EQ(EntryNames(receiver()), (std::vector<std::string>{"IN.VEK", restored})) << n.recorded;
       EXPECT_EQ(ReadFile(receiver() / restored), "payload");
       fs::remove(receiver() / restored);
     }
-    EXPECT_EQ(Entries(scratch_.path()), (std::vector<std::string>{"receiver", "sender"}));
+    EXPECT_EQ(EntryNames(scratch_.path()), (std::vector<std::string>{"receiver", "sender"}));
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
   }
   EXPECT_EQ(ReadFile("/etc/passwd"), etcPasswd);
@@ -252,7 +253,7 @@ TEST_F(VekProgram, NeverReplacesAnExistingFileWithOtherContent) {
     if (!fs::is_directory(existing)) {
       EXPECT_EQ(ReadFile(existing), before) << c.what;
     }
-    EXPECT_EQ(Entries(receiver()), (std::vector<std::string>{"IN.VEK", "demo.zip"})) << c.what;
+    EXPECT_EQ(EntryNames(receiver()), (std::vector<std::string>{"IN.VEK", "demo.zip"})) << c.what;
     fs::remove_all(existing);
   }
 }
@@ -282,7 +283,7 @@ TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot open no-such-file"), std::string::npos);
   EXPECT_EQ(RunVek(sender(), {"."}).status, 1);
-  EXPECT_EQ(Entries(sender()), std::vector<std::string>{});
+  EXPECT_EQ(EntryNames(sender()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "support/program_folder.h"
+#include "support/temp_directory.h"
 #include "vek/body_lines.h"
 #include "vek/line_reader.h"
 #include "vek/text_decoder.h"
@@ -79,41 +78,6 @@ Decoded DecodeInMemory(const std::string& text, std::size_t blockSize) {
   return {decoder.Verdict(crc), sink.bytes};
 }
 
-ScratchDirectory::ScratchDirectory() {
-  std::random_device seed;
-  for (;;) {
-    path_ = fs::temp_directory_path() / ("vek-test-" + std::to_string(seed()));
-    if (fs::create_directory(path_)) return;
-  }
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Entries(const fs::path& directory) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 namespace {
 
 // The word in single quotes for the shell.
@@ -130,10 +94,7 @@ std::string Quoted(const std::string& word) {
   return quoted;
 }
 
-fs::path VekProgram() {
-  const char* folder = std::getenv("DOVETRAX_BIN");
-  return fs::path(folder != nullptr ? folder : ".") / "vek";
-}
+fs::path VekProgram() { return fs::path(testing::ProgramFolder()) / "vek"; }
 
 }  // namespace
 
@@ -159,9 +120,9 @@ Run RunVek(const fs::path& directory, const std::vector<std::string>& arguments)
   const int shell = std::system(command.c_str());
   Run run;
   if (shell == -1) return run;
-  run.status = std::stoi("0" + ReadFile(records / "status"));
-  run.out = ReadFile(records / "out");
-  run.err = ReadFile(records / "err");
+  run.status = std::stoi("0" + testing::ReadFile(records / "status"));
+  run.out = testing::ReadFile(records / "out");
+  run.err = testing::ReadFile(records / "err");
   fs::remove_all(records);
   return run;
 }

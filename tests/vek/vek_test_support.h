@@ -1,5 +1,5 @@
 // Helpers for the converter's tests: random data, VEK texts made and read
-// in memory, a scratch directory, and runs of the real vek program.
+// in memory, and runs of the real vek program.
 #pragma once
 
 #include <cstddef>
@@ -56,24 +56,6 @@ struct Decoded {
   std::string bytes;
 };
 Decoded DecodeInMemory(const std::string& text, std::size_t blockSize);
-
-// A fresh directory, removed with all it holds at the end.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, const std::string& bytes);
-// The names in a directory, sorted.
-std::vector<std::string> Entries(const std::filesystem::path& directory);
 
 struct Run {
   int status = -1;
