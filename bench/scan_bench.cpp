@@ -13,8 +13,8 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/job_state.h"
+#include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
-#include "jobs/part_format.h"
 #include "platform/files/file_services.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"

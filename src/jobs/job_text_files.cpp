@@ -1,6 +1,5 @@
-// The two job text files: every part file, block file and intermediate text
-// file is read through the job input and written through the job output.
-#include "jobs/part_format.h"
+#include "jobs/job_text_files.h"
+
 #include "platform/files/file_services.h"
 
 namespace dovetrax {

@@ -1,13 +1,10 @@
-// The lines a writer puts around the body of a part, and the part file
-// names. Numbers are decimal without leading zeros or blanks.
+// The lines a writer puts around the body of a part. Numbers are decimal
+// without leading zeros or blanks.
+#include "jobs/part_lines.h"
+
 #include "jobs/decimal_text.h"
-#include "jobs/part_format.h"
 
 namespace dovetrax {
-
-ShortText PartFileName(const ShortText& stem, std::uint32_t part) {
-  return stem + ".!" + DecimalText(part);
-}
 
 ShortText SubjectLine(const ShortText& main_name, std::uint32_t part, std::uint32_t total) {
   return main_name + " " + DecimalText(part) + " of " + DecimalText(total);

@@ -4,9 +4,10 @@
 // header included. A header behind a quoting prefix ("> ", ">>", "> > ")
 // starts a quoted part, whose lines all lose that many '>' signs; a header
 // behind blanks alone is no header.
+#include "jobs/part_reader.h"
+
 #include <cstring>
 
-#include "jobs/part_format.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

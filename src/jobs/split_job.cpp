@@ -9,9 +9,11 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
+#include "jobs/job_text_files.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
-#include "jobs/part_format.h"
+#include "jobs/part_lines.h"
+#include "jobs/part_name.h"
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"

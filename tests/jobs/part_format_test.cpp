@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "jobs/job_state.h"
-#include "jobs/part_format.h"
+#include "jobs/job_text_files.h"
+#include "jobs/part_lines.h"
+#include "jobs/part_name.h"
+#include "jobs/part_reader.h"
 #include "support/temp_directory.h"
 #include "text/text_utils.h"
 

@@ -1,0 +1,21 @@
+// The two job text files: every part file, block file and intermediate text
+// file is read through the job input and written through the job output.
+#pragma once
+
+#include "jobs/job_state.h"
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+// Binds the job input text file to the name and opens it for reading.
+bool OpenInputText(JobState& state, const ShortText& name);
+// The same for a part file, whose lines may end in any way a message system
+// left them (LineEnds::kAny).
+bool OpenPartText(JobState& state, const ShortText& name);
+// Binds the job output text file to the name: appended to when it exists
+// (after the Ctrl-Z cut), created otherwise.
+bool OpenOutputText(JobState& state, const ShortText& name);
+// Binds the job output text file to the name and starts the file afresh.
+bool CreateOutputText(JobState& state, const ShortText& name);
+
+}  // namespace dovetrax
