@@ -15,7 +15,7 @@
 #include "jobs/job_state.h"
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
-#include "platform/files/file_services.h"
+#include "platform/files/file_exists.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
 

@@ -8,7 +8,7 @@
 
 #include "dialog/whole_number.h"
 #include "entry/line_editor.h"
-#include "platform/files/file_services.h"
+#include "platform/files/file_exists.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

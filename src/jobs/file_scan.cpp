@@ -18,10 +18,10 @@
 #define DOVETRAX_SCAN_AVX2 1
 #endif
 
-#include "jobs/decimal_text.h"
 #include "jobs/line_count_field.h"
 #include "jobs/status_window_report.h"
 #include "platform/files/text_file.h"
+#include "text/decimal_text.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

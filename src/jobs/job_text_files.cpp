@@ -1,6 +1,6 @@
 #include "jobs/job_text_files.h"
 
-#include "platform/files/file_services.h"
+#include "platform/files/file_exists.h"
 
 namespace dovetrax {
 

@@ -13,7 +13,7 @@
 #include "jobs/parameter_words.h"
 #include "jobs/program_search.h"
 #include "jobs/status_window_report.h"
-#include "platform/files/file_services.h"
+#include "platform/files/file_exists.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

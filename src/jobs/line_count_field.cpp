@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "jobs/decimal_text.h"
 #include "jobs/status_window.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

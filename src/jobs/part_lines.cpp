@@ -2,7 +2,7 @@
 // without leading zeros or blanks.
 #include "jobs/part_lines.h"
 
-#include "jobs/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

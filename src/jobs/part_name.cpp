@@ -1,6 +1,6 @@
 #include "jobs/part_name.h"
 
-#include "jobs/decimal_text.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

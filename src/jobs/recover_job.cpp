@@ -17,8 +17,8 @@
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/trailer_fields.h"
+#include "platform/files/file_delete.h"
 #include "platform/files/file_identity.h"
-#include "platform/files/file_services.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

@@ -17,7 +17,7 @@
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
-#include "platform/files/file_services.h"
+#include "platform/files/file_delete.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {

@@ -4,8 +4,9 @@
 // its current attribute, which the panel leaves at yellow on light grey.
 #include "jobs/status_window.h"
 
-#include "jobs/decimal_text.h"
-#include "platform/files/file_services.h"
+#include "platform/files/free_space.h"
+#include "platform/free_memory.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

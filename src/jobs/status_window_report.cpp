@@ -4,8 +4,8 @@
 #include "jobs/status_window_report.h"
 
 #include "entry/beep.h"
-#include "jobs/decimal_text.h"
 #include "jobs/status_window.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

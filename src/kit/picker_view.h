@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kit/kit.h"
-#include "platform/files/file_services.h"
+#include "platform/files/directory_list.h"
 
 namespace dovetrax {
 

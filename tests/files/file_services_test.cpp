@@ -1,4 +1,8 @@
-#include "platform/files/file_services.h"
+#include "platform/files/directory_list.h"
+#include "platform/files/file_delete.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/free_space.h"
+#include "platform/free_memory.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

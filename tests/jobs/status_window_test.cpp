@@ -5,7 +5,8 @@
 
 #include "jobs/status_window.h"
 #include "kit/kit.h"
-#include "platform/files/file_services.h"
+#include "platform/files/free_space.h"
+#include "platform/free_memory.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
 

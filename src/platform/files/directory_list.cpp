@@ -1,11 +1,12 @@
 // The directory listing behind the directory picker.
+#include "platform/files/directory_list.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/files/dos_names.h"
-#include "platform/files/file_services.h"
 
 namespace dovetrax {
 

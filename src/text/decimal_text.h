@@ -1,5 +1,5 @@
 // Decimal text of an unsigned 64-bit number, for figures that outgrow the
-// 32-bit IntText: file sizes and the free-space figures of the status window.
+// 32-bit IntText: file sizes, part numbers and the free-space figures.
 #pragma once
 
 #include <cstdint>
