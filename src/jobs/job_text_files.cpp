@@ -27,4 +27,9 @@ bool CreateOutputText(JobState& state, const ShortText& name) {
   return state.output.Create(name);
 }
 
+bool CreateOutputText(JobState& state, const FolderNames& folder, const ShortText& name) {
+  state.output_name = name;
+  return state.output.CreateResolved(folder.Resolve(name.view()));
+}
+
 }  // namespace dovetrax

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "jobs/job_state.h"
+#include "platform/files/folder_names.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -17,5 +18,8 @@ bool OpenPartText(JobState& state, const ShortText& name);
 bool OpenOutputText(JobState& state, const ShortText& name);
 // Binds the job output text file to the name and starts the file afresh.
 bool CreateOutputText(JobState& state, const ShortText& name);
+// The same for a name of the current directory, resolved against the
+// folder as the job read it once: one open, no look at the disk first.
+bool CreateOutputText(JobState& state, const FolderNames& folder, const ShortText& name);
 
 }  // namespace dovetrax

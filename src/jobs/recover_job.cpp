@@ -190,7 +190,7 @@ bool CheckAndConvert(RecoverRun& run) {
     run.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
-  DeleteFile(run.text_file);
+  DeleteFileInBackground(run.text_file);
   return true;
 }
 

@@ -53,8 +53,8 @@ std::uint32_t PartsFor(std::uint64_t lines, std::uint32_t lines_per_part) {
 // A part file is started afresh, so that what an earlier split left in it
 // never travels with this set; the block file collects parts and is
 // appended to.
-bool OpenDestination(JobState& state, const ShortText& destination) {
-  return state.block_mode ? OpenOutputText(state, destination) : CreateOutputText(state, destination);
+bool OpenDestination(JobState& state, const FolderNames& folder, const ShortText& destination) {
+  return state.block_mode ? OpenOutputText(state, destination) : CreateOutputText(state, folder, destination);
 }
 
 enum class PartOutcome { kWritten, kOpenFailed, kReadFailed, kWriteFailed };
@@ -63,12 +63,13 @@ struct PartJob {
   JobRun& job;
   const SplitNames& names;
   const ShortText& addressee;
+  const FolderNames& folder;  // where the part files go, read once for the job
 };
 
 // One part in its layout: envelope, header, body, trailer, envelope.
 PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
   JobState& state = part.job.state;
-  if (!OpenDestination(state, destination)) return PartOutcome::kOpenFailed;
+  if (!OpenDestination(state, part.folder, destination)) return PartOutcome::kOpenFailed;
   const bool envelope = !part.addressee.empty();
   TextWriter& out = state.output;
   if (envelope) {
@@ -94,7 +95,8 @@ PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
 bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) {
   JobState& state = job.state;
   JobReport& report = job.report;
-  const PartJob partJob{job, names, addressee};
+  const FolderNames folder;
+  const PartJob partJob{job, names, addressee, folder};
   while (!state.end_of_input) {
     ++state.part_number;
     const ShortText partName = PartFileName(names.stem, state.part_number);
@@ -218,8 +220,10 @@ void CopyPartLines(JobRun& job) {
       // After a read error the file stays open so that the job can tell it
       // from the end, and NAME.VEK stays on the disk.
       if (state.input.failed()) return;
+      // The name goes now; the blocks of a large file are given back while
+      // the job goes on to its end.
       state.input.Close();
-      DeleteFile(state.input_name);
+      DeleteFileInBackground(state.input_name);
       return;
     }
     if (index > state.lines_per_part) return;

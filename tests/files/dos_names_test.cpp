@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/files/folder_names.h"
 #include "platform/files/text_file.h"
 #include "support/temp_directory.h"
 
@@ -90,6 +93,47 @@ TEST(ResolveName, KeepsTheSpellingOfWhatDoesNotExist) {
   EXPECT_EQ(ResolveName(dir.Path("MISSING/SUB/FILE")), dir.Path("MISSING/SUB/FILE"));
   EXPECT_EQ(ResolveName(dir.root() + "\\NEW.VEK"), dir.Path("NEW.VEK"));
   EXPECT_EQ(ResolveName(""), "");
+}
+
+// FolderNames reads the current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& path) : before_(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~InDirectory() { std::filesystem::current_path(before_); }
+
+ private:
+  std::filesystem::path before_;
+};
+
+TEST(FolderNames, ResolvesAsResolveNameDidWhenTheFolderWasRead) {
+  TempDirectory dir;
+  dir.Write("demo.!1", "");
+  dir.Write("DEMO.!2", "");
+  dir.Write("demo.!2", "");
+  dir.Write("dEmo.!3", "");
+  dir.Write("deMO.!3", "");
+  dir.MakeDirectory("Inbox");
+  dir.Write("Inbox/data.!1", "");
+  const InDirectory inside(dir.root());
+  const FolderNames folder;
+  dir.Write("late.!9", "");  // after the read: not seen
+  struct Case {
+    const char* name;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"DEMO.!1", "demo.!1"},          {"demo.!2", "demo.!2"},       {"DEMO.!2", "DEMO.!2"},
+      {"DEMO.!3", "dEmo.!3"},          {"DEMO.!4", "DEMO.!4"},       {"LATE.!9", "LATE.!9"},
+      {"INBOX/DATA.!1", "Inbox/data.!1"},  // a directory part: looked up on the disk
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(folder.Resolve(c.name), c.resolved) << c.name;
+    if (std::string(c.name) != "LATE.!9") {
+      EXPECT_EQ(ResolveName(c.name), c.resolved) << c.name;
+    }
+  }
 }
 
 TEST(ResolveName, LeavesOtherBytesAlone) {

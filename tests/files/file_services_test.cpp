@@ -100,6 +100,21 @@ TEST_F(FileServicesTest, DeleteFileRemovesTheResolvedFile) {
   EXPECT_TRUE(dir.Exists("folder"));
 }
 
+TEST_F(FileServicesTest, DeleteFileInBackgroundTakesTheNameAtOnceAndNeverALinksTarget) {
+  dir.Write("big.vek", std::string(1 << 20, 'x'));
+  dir.Write("target.txt", "kept");
+  fs::create_symlink(dir.Path("target.txt"), dir.Path("LINK.VEK"));
+  dir.MakeDirectory("folder");
+  EXPECT_TRUE(DeleteFileInBackground(Name("BIG.VEK")));
+  EXPECT_FALSE(dir.Exists("big.vek"));
+  EXPECT_TRUE(DeleteFileInBackground(Name("LINK.VEK")));
+  EXPECT_FALSE(dir.Exists("LINK.VEK"));
+  EXPECT_EQ(dir.Read("target.txt"), "kept");
+  EXPECT_TRUE(DeleteFileInBackground(Name("big.vek")));  // already gone
+  EXPECT_FALSE(DeleteFileInBackground(Name("folder")));
+  EXPECT_TRUE(dir.Exists("folder"));
+}
+
 TEST_F(FileServicesTest, ListDirectoryShowsDirectoriesFirstThenMatchingFiles) {
   dir.MakeDirectory("Work/b_dir");
   dir.MakeDirectory("Work/A_dir");

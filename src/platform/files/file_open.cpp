@@ -53,6 +53,20 @@ int OpenFileForWriting(const std::string& name, int access, int extraFlags) {
   return fd;
 }
 
+int CreateResolvedForWriting(const std::string& path) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  // O_NONBLOCK changes nothing for a regular file; it keeps a pipe from
+  // holding the open.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 bool WriteAll(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     const ssize_t written = ::write(fd, bytes, count);

@@ -21,6 +21,12 @@ int OpenRegularFileForReading(const std::string& name);
 // for one.
 int OpenFileForWriting(const std::string& name, int access, int extraFlags);
 
+// A descriptor of the file at `path` (resolved already), created afresh
+// for writing with one call: truncated when it exists, never through a
+// link (ELOOP), a directory refused by the open itself, and a pipe without
+// a reader failing at once; -1 on failure, with errno saying why.
+int CreateResolvedForWriting(const std::string& path);
+
 // Writes all of the bytes, retrying after interruptions; false on an error.
 bool WriteAll(int fd, const char* bytes, std::size_t count);
 

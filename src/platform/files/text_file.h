@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "text/short_text.h"
@@ -85,6 +86,9 @@ class TextWriter {
   // byte 26 the file is first cut at the first such byte. When no file of
   // that name exists it is created.
   bool OpenAppend(const ShortText& name);
+  // Creates afresh the file at a path already resolved (folder_names.h),
+  // with a single open.
+  bool CreateResolved(const std::string& path);
   bool is_open() const;
   // True when the last Create or OpenAppend failed because a link stands in
   // the file's place; links are never written through.

@@ -110,6 +110,8 @@ bool TextWriter::Create(const ShortText& name) {
   return impl_->Start(OpenFileForWriting(name.str(), O_WRONLY, O_CREAT | O_TRUNC));
 }
 
+bool TextWriter::CreateResolved(const std::string& path) { return impl_->Start(CreateResolvedForWriting(path)); }
+
 bool TextWriter::OpenAppend(const ShortText& name) {
   int fd = OpenFileForWriting(name.str(), O_RDWR, O_CREAT);
   if (fd >= 0 && !CutAtEndOfFileMark(fd)) {

@@ -1,0 +1,31 @@
+// The names of one folder read once, for a job that creates many files in
+// it: each name is then resolved as ResolveName (dos_names.h) would have
+// resolved it when the folder was read, without a look at the disk. What
+// others change in the folder meanwhile is not seen; what the job itself
+// creates there needs no notice, since a name it made resolves to itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace dovetrax {
+
+class FolderNames {
+ public:
+  // Reads the current directory.
+  FolderNames();
+
+  // The path a name of the current directory resolves to; a name with a
+  // directory part, or any name when the directory could not be read, is
+  // resolved on the disk.
+  std::string Resolve(std::string_view name) const;
+
+ private:
+  bool read_ = false;
+  std::unordered_set<std::string> exact_;
+  std::unordered_map<std::string, std::string> folded_;  // each with its first spelling in byte order
+};
+
+}  // namespace dovetrax
