@@ -28,6 +28,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"part_reader", FuzzPartReader},
+    {"message_reader", FuzzMessageReader},
     {"vek_decoder", FuzzVekDecoder},
     {"key_decoder", FuzzKeyDecoder},
     {"whole_number", FuzzWholeNumber},

@@ -63,6 +63,9 @@ class TextReader {
   // go on from there. It also stops after a line whose write failed.
   static constexpr int kNoStop = -1;
   std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop);
+  // The bytes read ahead and not yet taken: right after an open with
+  // LineEnds::kAny, the file's first block (after a byte order mark).
+  std::string_view Buffered() const;
   // True when a read failed after the open.
   bool failed() const;
   void Close();

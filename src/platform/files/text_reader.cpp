@@ -236,6 +236,9 @@ void TextReader::ReadLine(ShortText& line) { impl_->ReadLine(line); }
 std::uint64_t TextReader::CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
   return impl_->CopyLines(out, max_lines, stop_before);
 }
+std::string_view TextReader::Buffered() const {
+  return std::string_view(impl_->buffer + impl_->position, impl_->filled - impl_->position);
+}
 bool TextReader::failed() const { return impl_->failed; }
 void TextReader::Close() { impl_->Close(); }
 
