@@ -48,6 +48,7 @@ class KeyAtEnd : public dovetrax::Backend {
   std::uint64_t NowMs() override { return real_->NowMs(); }
   void SleepMs(int) override { paused_ = true; }
   void Tone(int hz, int ms) override { real_->Tone(hz, ms); }
+  void Bell() override { real_->Bell(); }
   std::optional<dovetrax::InputEvent> WaitInput(int timeout_ms) override {
     if (timeout_ms == 0 && paused_) {
       paused_ = false;

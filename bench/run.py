@@ -18,6 +18,8 @@ What is measured:
   - the split and recover jobs against `base64 -w 76 | split` and
     `cat PARTS | base64 -d`, on the disk and on a tmpfs (mounted by this
     script when it runs as root, otherwise reported as skipped);
+  - the split's way of moving body lines (read, buffer, write) against
+    copy_file_range of the same ranges (bench/copy_range.c);
   - a split into 2 KB parts (K = 2) of 32 MiB on the tmpfs against
     `base64 -w 76 | split -l 28`, and its cost per part against a floor
     program that creates, writes and closes as many files of the same size;
@@ -28,7 +30,7 @@ What is measured:
 
     bench/run.sh [--runs N] [--scan-runs 20] [--scan-mib 256] [--sizes 16,256]
                  [--memory-sizes 1,16,256,1024] [--disk FOLDER]
-                 [--only scan,jobs,parts,frame,memory]
+                 [--only scan,jobs,copyrange,parts,frame,memory]
 """
 import argparse
 import fcntl
@@ -291,6 +293,25 @@ def bench_jobs(tools, place, where, size_mib, runs):
     shutil.rmtree(top)
 
 
+# --- the body lines through a buffer or copied in the kernel ---------------
+
+def bench_copy_range(tools, place, runs):
+    top = os.path.join(place, "copy-range")
+    buffer_dir, kernel_dir = os.path.join(top, "buffer"), os.path.join(top, "kernel")
+    for path in (buffer_dir, kernel_dir):
+        os.makedirs(path)
+    random_file(os.path.join(top, "DATA.BIN"), 256 * MIB)
+    subprocess.run([tools["vek"], "DATA.BIN"], cwd=top, check=True, stdout=subprocess.DEVNULL)
+    text = q(os.path.join(top, "DATA.VEK"))
+    part = LINES_PER_KILOBYTE * 255 * 64
+    kernel, buffered = alternate([
+        (f"exec {q(tools['copy_range'])} kernel {text} {q(kernel_dir)} {part}", clear_dir(kernel_dir)),
+        (f"exec {q(tools['copy_range'])} buffer {text} {q(buffer_dir)} {part}", clear_dir(buffer_dir)),
+    ], top, runs)
+    print_pair("body by copy_file_range vs by a buffer", kernel, buffered)
+    shutil.rmtree(top)
+
+
 # --- many small parts -----------------------------------------------------
 
 def bench_parts(tools, place, runs):
@@ -446,11 +467,11 @@ def main():
     parser.add_argument("--sizes", default="16,256")
     parser.add_argument("--memory-sizes", default="1,16,256,1024")
     parser.add_argument("--disk", default=tempfile.gettempdir(), help="a folder on a disk")
-    parser.add_argument("--only", default="scan,jobs,parts,frame,memory")
+    parser.add_argument("--only", default="scan,jobs,copyrange,parts,frame,memory")
     args = parser.parse_args()
     b = os.path.abspath(args.bin)
     tools = {"job": f"{b}/job_bench", "vek": f"{b}/vek", "scan": f"{b}/scan_bench",
-             "floor": f"{b}/create_files", "dovetrax": f"{b}/dovetrax"}
+             "floor": f"{b}/create_files", "copy_range": f"{b}/copy_range", "dovetrax": f"{b}/dovetrax"}
     only = set(args.only.split(","))
     sizes = [int(s) for s in args.sizes.split(",")]
     memory_sizes = [int(s) for s in args.memory_sizes.split(",")]
@@ -462,7 +483,7 @@ def main():
         if "scan" in only:
             bench_scan(tools, places.disk, args.scan_mib, args.scan_runs, args.runs)
         for where, place in (("disk", places.disk), ("tmpfs", places.tmpfs)):
-            if not ({"jobs", "parts"} & only):
+            if not ({"jobs", "parts", "copyrange"} & only):
                 break
             print(f"on the {where}: " + (place if place else places.tmpfs_note))
             if place is None:
@@ -470,6 +491,8 @@ def main():
             if "jobs" in only:
                 for size_mib in sizes:
                     bench_jobs(tools, place, where, size_mib, args.runs)
+            if "copyrange" in only:
+                bench_copy_range(tools, place, args.runs)
             if "parts" in only and where == "tmpfs":
                 bench_parts(tools, place, args.runs)
         if "frame" in only:
