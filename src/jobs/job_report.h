@@ -69,6 +69,9 @@ class JobReport {
   // Outside programs. ProgramNotFound reports the F(01) message (with the
   // tone and the pause of the status window).
   virtual void ProgramNotFound(const ShortText& message) { LastMessage(message); }
+  // A program that is found is not run, for the reason the message gives;
+  // shown as a program that is not found.
+  virtual void ProgramRefused(const ShortText& message) { ProgramNotFound(message); }
   // Runs the program found at `path` with `args` and waits for its end.
   virtual ProgramRun RunProgram(ProgramPlace place, const std::string& path,
                                 const std::vector<std::string>& args) = 0;

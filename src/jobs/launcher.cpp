@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/job_messages.h"
@@ -18,7 +19,12 @@
 
 namespace dovetrax {
 
-LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize) {
+namespace {
+
+// Finds the program and runs it with the arguments that `arguments` makes,
+// after the size of `sized` (when there is one) is shown.
+template <typename MakeArguments>
+LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* sized, MakeArguments arguments) {
   LaunchResult result;
   const std::optional<std::string> path = FindProgram(program, std::getenv("PATH"), job.program_folder);
   if (!path) {
@@ -27,13 +33,27 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText&
   }
   // The File size field: the size in whole kilobytes; 0 when the directory
   // search finds no file of that name.
-  if (showSize) job.report.FileSize(FindFileSize(parameters).value_or(0) / 1024);
-  const std::vector<std::string> arguments = ParameterWords(LowerText(parameters));
-  const ProgramPlace place = showSize ? ProgramPlace::kStatusWindow : ProgramPlace::kArchiver;
-  const ProgramRun run = job.report.RunProgram(place, *path, arguments);
+  if (sized != nullptr) job.report.FileSize(FindFileSize(*sized).value_or(0) / 1024);
+  const ProgramPlace place = sized != nullptr ? ProgramPlace::kStatusWindow : ProgramPlace::kArchiver;
+  ProgramRun run = job.report.RunProgram(place, *path, arguments());
   result.found = true;
   result.exit_status = run.started ? run.exit_status : -1;
+  result.report = std::move(run.report);
   return result;
+}
+
+}  // namespace
+
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize) {
+  return Launch(job, program, showSize ? &parameters : nullptr,
+                [&parameters] { return ParameterWords(LowerText(parameters)); });
+}
+
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
+                         bool showSize) {
+  // The size field shows the file the first argument names.
+  const ShortText first = arguments.empty() ? ShortText() : ShortText(arguments.front());
+  return Launch(job, program, showSize ? &first : nullptr, [&arguments] { return arguments; });
 }
 
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,

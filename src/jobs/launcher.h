@@ -4,6 +4,9 @@
 // synchronously.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "jobs/job_context.h"
 #include "text/short_text.h"
 
@@ -14,6 +17,9 @@ struct LaunchResult {
   // The program's exit status when it ran (128 + the signal that ended it);
   // -1 when it was found but could not be started.
   int exit_status = -1;
+  // What the program reported apart from its output (vek: the name it
+  // restored a file under, and a line feed); empty when it reported nothing.
+  std::string report;
   bool succeeded() const { return found && exit_status == 0; }
 };
 
@@ -21,6 +27,10 @@ struct LaunchResult {
 // report shows, and its output belongs below the status window's fields;
 // otherwise it is an archiver on its own screen.
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize);
+// The same with the arguments as they are to be handed over: nothing is
+// lower-cased and no word is looked up (a name as it lies on disk).
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
+                         bool showSize);
 // The same in the status window of the full-screen program.
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
                          bool showSize);

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
@@ -40,6 +43,7 @@ struct RecoverRun {
   std::uint32_t body_lines = 0;
   std::uint32_t total_parts = 1;
   TrailerFields first;  // from the first trailer of the job
+  ShortText restored;   // the name the converter restored the file under
 
   JobReport& report() { return job.report; }
   JobState& state() { return job.state; }
@@ -166,6 +170,17 @@ bool RebuildTextFile(RecoverRun& run) {
   return true;
 }
 
+// The name the converter reports it restored the file under: the first line
+// of its report. Empty when it reports none, or something that is no name
+// of a file here.
+ShortText ReportedName(const std::string& report) {
+  const std::string_view name = std::string_view(report).substr(0, report.find('\n'));
+  if (name.empty() || name.size() > ShortText::kMaxLength || name.find('/') != std::string_view::npos) {
+    return ShortText();
+  }
+  return ShortText(name);
+}
+
 // Scan, checksum test, conversion back; false after a failure, whose
 // message is shown.
 bool CheckAndConvert(RecoverRun& run) {
@@ -185,6 +200,7 @@ bool CheckAndConvert(RecoverRun& run) {
   report.Destination(run.text_file);
   const LaunchResult converter = RunExternal(run.job, kConverterName, LowerText(run.text_file), true);
   if (!converter.found) return false;
+  run.restored = ReportedName(converter.report);
   if (converter.exit_status != 0) {
     // NAME.VEK stays, so that nothing rebuilt is lost.
     run.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
@@ -195,22 +211,36 @@ bool CheckAndConvert(RecoverRun& run) {
 }
 
 void RunArchiver(RecoverRun& run, const ShortText& title, const ShortText& program,
-                 const ShortText& parameters) {
+                 const std::vector<std::string>& arguments) {
   run.report().OpenArchiver(title);
-  RunExternal(run.job, program, parameters, false);
+  RunExternal(run.job, program, arguments, false);
   run.report().CloseArchiver();
 }
 
-// A ZIP or ARJ archive that came back is unpacked; whether the archiver was
-// found or how it ended does not change the outcome.
-void Unpack(RecoverRun& run) {
-  const ShortText& restored = run.first.restored_name;
+// An archiver would read these as a pattern and unpack whatever matches.
+bool ReadsAsPattern(const ShortText& name) { return name.view().find_first_of("*?[") != std::string_view::npos; }
+
+// A ZIP or ARJ archive that came back is unpacked: the file the converter
+// restored, by the name it lies under, never the trailer's word and never a
+// pattern. Whether the archiver was found or how it ended does not change
+// the outcome.
+void Unpack(RecoverRun& run, const ShortText& restored) {
+  if (restored.empty()) return;
   const ShortText extension = ArchiveExtension(restored);
-  if (extension == "ZIP") {
-    RunArchiver(run, " PKWARE ", "PKUNZIP.EXE", ArchiverFileArgument(restored));
-  } else if (extension == "ARJ") {
-    RunArchiver(run, " ARJ ", "ARJ.EXE", " X " + ArchiverFileArgument(restored));
+  const bool zip = extension == "ZIP";
+  if (!zip && extension != "ARJ") return;
+  const ShortText title = zip ? " PKWARE " : " ARJ ";
+  const ShortText program = zip ? "PKUNZIP.EXE" : "ARJ.EXE";
+  if (ReadsAsPattern(restored)) {
+    run.report().OpenArchiver(title);
+    run.report().ProgramRefused(FatalMessage("F(10)", "can't unpack: " + restored));
+    run.report().CloseArchiver();
+    return;
   }
+  std::vector<std::string> arguments;
+  if (!zip) arguments.emplace_back("x");
+  arguments.push_back(ArchiverFileArgument(restored).str());
+  RunArchiver(run, title, program, arguments);
 }
 
 }  // namespace
@@ -228,7 +258,7 @@ void RecoverJob(JobRun& job, const ShortText& first_part_name) {
   state.recovery_finished = false;
 
   const bool done = RebuildTextFile(run) && CheckAndConvert(run);
-  if (done) Unpack(run);
+  if (done) Unpack(run, run.restored);
   report.End(done, "Recover file DONE      ");
 }
 

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/key_decoder.h"
 #include "platform/program_output_filter.h"
@@ -21,6 +23,26 @@ extern char** environ;
 namespace dovetrax {
 
 namespace {
+
+// The child's descriptor for its report to the launcher.
+constexpr int kReportDescriptor = 3;
+// The most of a report that is kept.
+constexpr std::size_t kReportLimit = 4096;
+
+// Whatever a child wrote to its report pipe, without waiting for more (a
+// grandchild may hold the pipe open).
+std::string ReadReport(int fd) {
+  std::string report;
+  char buffer[512];
+  while (report.size() < kReportLimit) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (report.size() > kReportLimit) report.resize(kReportLimit);
+  return report;
+}
 
 // How long one look at the child's output waits while the child runs.
 constexpr int kPollMs = 20;
@@ -44,11 +66,13 @@ ChildImage PrepareImage(const std::string& path, const std::vector<std::string>&
   image.strings.push_back(path);
   image.strings.insert(image.strings.end(), args.begin(), args.end());
   const std::size_t argc = image.strings.size();
+  const std::string report = std::string(kReportDescriptorVariable) + "=";
   for (char** entry = environ; entry && *entry; ++entry) {
     std::string_view text(*entry);
-    if (!text.starts_with("TERM=")) image.strings.emplace_back(text);
+    if (!text.starts_with("TERM=") && !text.starts_with(report)) image.strings.emplace_back(text);
   }
   image.strings.emplace_back("TERM=dumb");
+  image.strings.push_back(report + std::to_string(kReportDescriptor));
   for (std::size_t i = 0; i < image.strings.size(); ++i) {
     (i < argc ? image.argv : image.envp).push_back(image.strings[i].data());
   }
@@ -58,13 +82,16 @@ ChildImage PrepareImage(const std::string& path, const std::vector<std::string>&
 }
 
 // In the child, after fork: the pty becomes its controlling terminal and its
-// standard streams, every other descriptor closes, every signal goes back to
-// its default. A failed exec reports errno through `error_pipe`.
-[[noreturn]] void ExecChild(const ChildImage& image, int master, int slave, int error_pipe) {
+// standard streams, the report pipe descriptor 3, every other descriptor
+// closes, every signal goes back to its default. A failed exec reports
+// errno through `error_pipe`.
+[[noreturn]] void ExecChild(const ChildImage& image, int master, int slave, int error_pipe, int report) {
   close(master);
-  if (error_pipe < 3) error_pipe = fcntl(error_pipe, F_DUPFD_CLOEXEC, 3);
-  if (login_tty(slave) == 0) {
-    close_range(3, static_cast<unsigned>(error_pipe) - 1, 0);
+  // Both out of the way of the standard streams and of descriptor 3.
+  error_pipe = fcntl(error_pipe, F_DUPFD_CLOEXEC, kReportDescriptor + 1);
+  report = fcntl(report, F_DUPFD_CLOEXEC, kReportDescriptor + 1);
+  if (login_tty(slave) == 0 && dup2(report, kReportDescriptor) == kReportDescriptor) {
+    close_range(kReportDescriptor + 1, static_cast<unsigned>(error_pipe) - 1, 0);
     close_range(static_cast<unsigned>(error_pipe) + 1, ~0U, 0);
     struct sigaction action{};
     action.sa_handler = SIG_DFL;
@@ -204,15 +231,26 @@ ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::v
   if (openpty(&master, &slave, nullptr, nullptr, &size) < 0) return {};
   fcntl(master, F_SETFD, FD_CLOEXEC);
   int error_pipe[2];
+  int report_pipe[2];
   if (pipe2(error_pipe, O_CLOEXEC) < 0) {
     close(master);
     close(slave);
     return {};
   }
+  // Non-blocking at both ends: it is read once the child has ended, so a
+  // child that writes more than the pipe holds is told so, not stopped.
+  if (pipe2(report_pipe, O_CLOEXEC | O_NONBLOCK) < 0) {
+    close(error_pipe[0]);
+    close(error_pipe[1]);
+    close(master);
+    close(slave);
+    return {};
+  }
   const pid_t pid = fork();
-  if (pid == 0) ExecChild(image, master, slave, error_pipe[1]);
+  if (pid == 0) ExecChild(image, master, slave, error_pipe[1], report_pipe[1]);
   close(slave);
   close(error_pipe[1]);
+  close(report_pipe[1]);
   int exec_error = 0;
   ssize_t n = -1;
   if (pid > 0) {
@@ -223,13 +261,16 @@ ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::v
   if (pid < 0 || n != 0) {  // no fork, or the exec failed (the pipe carried its errno)
     if (pid > 0) waitpid(pid, nullptr, 0);
     close(master);
+    close(report_pipe[0]);
     return {};
   }
   signals::SetRunningChild(pid);
   const int status = ChildRelay(console, master, pid).Run();
   signals::SetRunningChild(0);
   close(master);
-  return {true, status};
+  std::string report = ReadReport(report_pipe[0]);
+  close(report_pipe[0]);
+  return {true, status, std::move(report)};
 }
 
 }  // namespace dovetrax

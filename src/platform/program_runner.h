@@ -6,6 +6,10 @@
 // UTF-8 as code page 437, see program_output_filter.h); keys typed meanwhile
 // reach it as a terminal would send them (key_decoder.h). The run ends when
 // the program has exited and its output has been drawn.
+//
+// A program may also report to the launcher, apart from what it shows:
+// descriptor 3 is the write end of a pipe, named in its environment as
+// DOVETRAX_REPORT_FD=3 (vek writes there the name it restored a file under).
 #pragma once
 
 #include <string>
@@ -18,7 +22,11 @@ namespace dovetrax {
 struct ProgramRun {
   bool started = false;  // false: the program could not be executed
   int exit_status = -1;  // its exit code, or 128 + the signal that ended it
+  std::string report;    // what it wrote to its report descriptor, at most 4 KiB
 };
+
+// The name of the environment variable that gives the report descriptor.
+inline constexpr char kReportDescriptorVariable[] = "DOVETRAX_REPORT_FD";
 
 ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args);
 

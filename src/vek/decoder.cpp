@@ -29,7 +29,7 @@ Outcome Place(TempFile& temp, const std::string& name, std::uint64_t size) {
   int error = 0;
   switch (temp.PlaceWithoutReplacing(name, error)) {
     case TempFile::Placement::kPlaced:
-      return Outcome::Success("restored " + shown + " (" + std::to_string(size) + " bytes)");
+      return Outcome::Restored("restored " + shown + " (" + std::to_string(size) + " bytes)", name);
     case TempFile::Placement::kFailed:
       return Outcome::Failure("cannot write " + shown + ": " + ErrorText(error));
     case TempFile::Placement::kExists:
@@ -37,7 +37,7 @@ Outcome Place(TempFile& temp, const std::string& name, std::uint64_t size) {
   }
   switch (CompareFiles(name, temp.fd(), error)) {
     case Sameness::kSame:
-      return Outcome::Success(shown + " is already here with the same content");
+      return Outcome::Restored(shown + " is already here with the same content", name);
     case Sameness::kDifferent:
       return Outcome::Failure(AlreadyThere(shown));
     case Sameness::kFailed:

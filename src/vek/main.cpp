@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vek/convert.h"
+#include "vek/restored_report.h"
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr char kHelp[] =
     "check, the line count, the size and the CRC-32 are verified, and the file\n"
     "recorded in the header is restored in the current directory under its\n"
     "recorded name, without any directory part. An existing file of that name\n"
-    "is never replaced.\n"
+    "is never replaced. Where the environment names a report descriptor\n"
+    "(DOVETRAX_REPORT_FD, a pipe), the restored name is also written there,\n"
+    "as it lies on disk, followed by a line feed.\n"
     "\n"
     "Any other file is encoded as NAME.VEK in the current directory, NAME being\n"
     "the file's name without its directory and without what follows its first\n"
@@ -40,5 +43,6 @@ int main(int argc, char** argv) {
   }
   const dovetrax::vek::Outcome outcome = dovetrax::vek::ConvertFile(argument);
   std::fprintf(outcome.ok ? stdout : stderr, "vek: %s\n", outcome.message.c_str());
+  if (!outcome.restored.empty()) dovetrax::vek::ReportRestoredName(outcome.restored);
   return outcome.ok ? 0 : 1;
 }

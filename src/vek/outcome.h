@@ -9,9 +9,13 @@ namespace dovetrax::vek {
 struct Outcome {
   bool ok = false;
   std::string message;  // one line, without the program's name
+  std::string restored;  // after a decoding: the name the file lies under
 
-  static Outcome Success(std::string text) { return {true, std::move(text)}; }
-  static Outcome Failure(std::string text) { return {false, std::move(text)}; }
+  static Outcome Success(std::string text) { return {true, std::move(text), {}}; }
+  static Outcome Restored(std::string text, std::string name) {
+    return {true, std::move(text), std::move(name)};
+  }
+  static Outcome Failure(std::string text) { return {false, std::move(text), {}}; }
 };
 
 }  // namespace dovetrax::vek

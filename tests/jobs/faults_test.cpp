@@ -605,7 +605,9 @@ TEST_F(faults, RecordedNamesNeverLeadOutOfTheCurrentDirectory) {
       {"the parent directory itself", "..", "ESCAPE.BIN", "", ""},
       {"a link that leads out", "escape.bin", "ESCAPE.BIN", "", "",
        [this] { fs::create_symlink(Root("outside.bin"), "escape.bin"); }},
-      {"an archive named out of the directory in the trailer", "escape.bin", "../../ESCAPE.ZIP", "escape.bin",
+      // The trailer's word is not what is unpacked: the restored file is.
+      {"an archive named out of the directory in the trailer", "escape.bin", "../../ESCAPE.ZIP", "escape.bin", ""},
+      {"an archive named in the trailer beside one restored", "escape.zip", "../../OTHER.ZIP", "escape.zip",
        "[escape.zip]\n"},
   };
   for (const Case& c : cases) {
@@ -634,6 +636,52 @@ TEST_F(faults, RecordedNamesNeverLeadOutOfTheCurrentDirectory) {
     EXPECT_EQ(Exists(unzip_args) ? Read(unzip_args) : "", c.archiver_args);
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     fs::remove(unzip_args);
+  }
+}
+
+// The real vek and unzip: what is unpacked is the file vek restored, under
+// the name it gave it, and no archive of the user's.
+TEST_F(faults, TheArchiverUnpacksTheRestoredFileAndNoOther) {
+  ASSERT_FALSE(BinFolder().empty());
+  UseRealConverter();
+  Write(Root("orig/sent.txt"), "what was sent\n");
+  Write(Root("orig/mine.txt"), "the user's own\n");
+  const auto zip = [this](const std::string& archive, const std::string& member) {
+    const std::string command = "cd '" + Root("orig") + "' && zip -q -X '" + archive + "' " + member;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  };
+  zip(Root("sent.zip"), "sent.txt");
+  zip(Root("mine.zip"), "mine.txt");
+  struct Case {
+    const char* what;
+    std::string text;      // the VEK text the parts carry
+    std::string trailer;   // word 12 of the trailer
+    std::string restored;  // the file vek makes here
+    bool unpacked;         // sent.txt comes out
+  };
+  const std::vector<Case> cases = {
+      {"a hidden name restored with an underscore", WithRecordedName(Encode("sent.zip", Read(Root("sent.zip"))), ".HID.ZIP"),
+       ".HID.ZIP", "_HID.ZIP", true},
+      {"a text under a trailer that names the user's archive", Encode("README.TXT", "read me\r\n"), "MINE.ZIP",
+       "README.TXT", false},
+      {"the user's archive in another letter case beside", Encode("DATA.ZIP", Read(Root("sent.zip"))), "DATA.ZIP",
+       "DATA.ZIP", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Files users = {{"MINE.ZIP", Read(Root("mine.zip"))}, {"data.zip", Read(Root("mine.zip"))}};
+    for (const auto& [name, content] : users) Write(name, content);
+    Write("SET.!1", OnePart(c.text, c.trailer));
+    backend_.Forget();
+
+    RecoverJob(job_, "SET.!1");
+
+    ExpectDone();
+    EXPECT_TRUE(Exists(c.restored));
+    EXPECT_EQ(Exists("sent.txt"), c.unpacked);
+    EXPECT_FALSE(Exists("mine.txt")) << "the user's archive was unpacked";
+    ExpectUnchanged(users);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "jobs/fixtures/job_harness.h"
 #include "jobs/launcher.h"
+#include "jobs/status_window_report.h"
 
 namespace dovetrax {
 namespace {
@@ -255,6 +256,27 @@ TEST_F(LauncherTest, ReportsHowTheProgramEnded) {
     EXPECT_EQ(result.succeeded(), c.status == 0);
     EXPECT_EQ(console().TextAttr(), 0x7E);
   }
+}
+
+TEST_F(LauncherTest, WhatAProgramReportsApartFromItsOutputComesBack) {
+  SetPath(Root("b1"));
+  Script(Root("b1/vek"), "echo shown\nprintf 'DATA.ZIP\\n' >&\"$DOVETRAX_REPORT_FD\"");
+  EXPECT_EQ(RunExternal(job_, "VEK.COM", "X", false).report, "DATA.ZIP\n");
+  Script(Root("b1/vek"), "echo shown");
+  EXPECT_EQ(RunExternal(job_, "VEK.COM", "X", false).report, "");
+}
+
+TEST_F(LauncherTest, ArgumentsGivenAsTheyAreReachTheProgramUnchanged) {
+  const std::string record = Root("args.txt");
+  Script(Root("b1/unzip"), RecordArguments(record));
+  SetPath(Root("b1"));
+  Write(Root("work/data.zip"), "the user's");
+  StatusWindowReport window(kit_, cursor_);
+  JobRun run{window, state_, job_.program_folder};
+
+  EXPECT_TRUE(RunExternal(run, "PKUNZIP.EXE", std::vector<std::string>{"DATA.ZIP", "My File"}, false).succeeded());
+
+  EXPECT_EQ(Read(record), "[DATA.ZIP]\n[My File]\n");
 }
 
 TEST_F(LauncherTest, AKeyTypedReachesAProgramThatReadsOne) {

@@ -35,12 +35,15 @@ class RecoverJobTest : public JobHarness {
   }
 
   // A converter that records its arguments, keeps a copy of the text file
-  // it is given as converted.vek, makes `restored` (when named) and exits
-  // with `status`.
+  // it is given as converted.vek, makes `restored` (when named) and reports
+  // its name as vek does, and exits with `status`.
   void FakeConverter(const std::string& restored = "", int status = 0) {
     std::string body = RecordArguments(Root("vek.args")) + "\n";
     body += "/bin/cat \"$1\" > '" + Root("converted.vek") + "'\n";
-    if (!restored.empty()) body += ": > './" + restored + "'\n";
+    if (!restored.empty()) {
+      body += ": > './" + restored + "'\n";
+      body += "printf '%s\\n' '" + restored + "' >&\"$DOVETRAX_REPORT_FD\"\n";
+    }
     body += "exit " + std::to_string(status);
     Script(Root("fake/vek"), body);
   }
@@ -427,10 +430,12 @@ TEST_F(RecoverJobTest, FirstTrailerTotalOutside0To65535CountsAs0) {
 
 struct ArchiveCase {
   std::string restored;  // word 12 of the first trailer
-  std::string made;      // what the converter makes here
+  std::string made;      // what the converter makes here and reports; empty: nothing
   std::string archiver;  // the program run, empty for none
   std::string title;
   std::string received;
+  std::vector<std::string> users = {};  // the user's own files here, which stay as they are
+  std::string message = "";             // on the archiver screen, for an archive not unpacked
 };
 
 TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
@@ -441,18 +446,28 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
       {"DATA.TXT", "DATA.TXT", "", "", ""},
       // No dot: the first three characters decide.
       {"ZIPPED", "ZIPPED", "unzip", " PKWARE ", "[ZIPPED]\n"},
-      // A trailer's name is outside input: only its file part is used, and
-      // an archiver never takes it for an option.
+      // An archiver never takes the name for an option.
       {"-rf.zip", "-rf.zip", "unzip", " PKWARE ", "[./-rf.zip]\n"},
+      // The file the converter restored is unpacked, by the name it lies
+      // under; the trailer's word decides nothing.
       {"../../EVIL.ZIP", "EVIL.ZIP", "unzip", " PKWARE ", "[EVIL.ZIP]\n"},
+      {"MINE.ZIP", "README.TXT", "", "", "", {"MINE.ZIP"}},
+      {"*.ZIP", "NEW.ZIP", "unzip", " PKWARE ", "[NEW.ZIP]\n", {"OLD.ZIP"}},
+      {".HID.ZIP", "_HID.ZIP", "unzip", " PKWARE ", "[_HID.ZIP]\n"},
+      {"DATA.ZIP", "DATA.ZIP", "unzip", " PKWARE ", "[DATA.ZIP]\n", {"data.zip"}},
+      {"DATA.ZIP", "", "", "", "", {"DATA.ZIP"}},
+      // A name that an archiver reads as a pattern is not handed over.
+      {"A*.ZIP", "A*.ZIP", "", " PKWARE ", "", {"AB.ZIP"}, "DOVETRAX: F(10) Fata error!   can't unpack: A*.ZIP"},
+      {"B[1].ARJ", "B[1].ARJ", "", " ARJ ", "", {"B1.ARJ"}, "DOVETRAX: F(10) Fata error!   can't unpack: B[1].ARJ"},
   };
   FakeArchiver("unzip");
   FakeArchiver("arj");
   for (const ArchiveCase& c : cases) {
-    SCOPED_TRACE(c.restored);
+    SCOPED_TRACE(c.restored + " restored as " + c.made);
     Clear();
     FakeConverter(c.made);
     Write("DATA.!1", PartsOf({{"x"}}, c.restored)[0]);
+    for (const std::string& user : c.users) Write(user, "the user's own " + user);
     const ScreenMemory before = pc_.screen();
 
     RecoverJob(job_, "DATA.!1");
@@ -461,14 +476,21 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
     EXPECT_FALSE(Exists("DATA.VEK"));
     EXPECT_EQ(Exists(Root("unzip.args")), c.archiver == "unzip");
     EXPECT_EQ(Exists(Root("arj.args")), c.archiver == "arj");
-    if (!c.archiver.empty()) {
-      EXPECT_EQ(Read(Root(c.archiver + ".args")), c.received);
+    for (const std::string& user : c.users) EXPECT_EQ(Read(user), "the user's own " + user);
+    if (!c.title.empty()) {
       ASSERT_TRUE(Archiver().has_value());
       const ScreenMemory& screen = Archiver()->screen;
       EXPECT_EQ(ScreenText(screen, 35, 1, static_cast<int>(c.title.size())), c.title);
-      EXPECT_EQ(ScreenText(screen, 1, 3, static_cast<int>(c.archiver.size()) + 4), c.archiver + " ran");
-      EXPECT_EQ(screen.At(1, 3).attribute, 0x07);
-      EXPECT_TRUE(Archiver()->cursor.visible());
+      if (c.archiver.empty()) {
+        EXPECT_EQ(ScreenText(screen, 21, 18, static_cast<int>(c.message.size())), c.message);
+      } else {
+        EXPECT_EQ(Read(Root(c.archiver + ".args")), c.received);
+        EXPECT_EQ(ScreenText(screen, 1, 3, static_cast<int>(c.archiver.size()) + 4), c.archiver + " ran");
+        EXPECT_EQ(screen.At(1, 3).attribute, 0x07);
+        EXPECT_TRUE(Archiver()->cursor.visible());
+      }
+    } else {
+      EXPECT_FALSE(Archiver().has_value());
     }
     ExpectClosedAndRestored(before);
   }

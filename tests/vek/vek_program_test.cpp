@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -268,6 +269,30 @@ TEST_F(VekProgram, NeverWritesThroughALink) {
   EXPECT_EQ(Decode(text).status, 1);
   EXPECT_FALSE(fs::exists(scratch_.path() / "nowhere"));
   EXPECT_EQ(ReadFile(scratch_.path() / "target"), "the new bytes");
+}
+
+// The name a decoded file lies under, told to the program that started vek
+// through the pipe its environment names; never into a file.
+TEST_F(VekProgram, ReportsTheRestoredNameThroughAPipeOnly) {
+  const char* folder = std::getenv("DOVETRAX_BIN");
+  ASSERT_NE(folder, nullptr);
+  const std::string vek = std::string(folder) + "/vek";
+  WriteFile(receiver() / "IN.VEK", MakeVekText("data", ".hidden zip"));
+  const fs::path report = scratch_.path() / "report";
+  const std::string through_pipe = "cd '" + receiver().string() + "' && { DOVETRAX_REPORT_FD=3 '" + vek +
+                                   "' IN.VEK 3>&1 >/dev/null; } | cat > '" + report.string() + "'";
+  ASSERT_EQ(std::system(through_pipe.c_str()), 0);
+  EXPECT_EQ(ReadFile(report), "_hidden zip\n");
+  // Again: the file is there with the same bytes, and is named again.
+  ASSERT_EQ(std::system(through_pipe.c_str()), 0);
+  EXPECT_EQ(ReadFile(report), "_hidden zip\n");
+
+  fs::remove(receiver() / "_hidden zip");
+  const std::string into_file = "cd '" + receiver().string() + "' && DOVETRAX_REPORT_FD=3 '" + vek +
+                                "' IN.VEK 3>'" + report.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(into_file.c_str()), 0);
+  EXPECT_EQ(ReadFile(report), "");
+  EXPECT_EQ(ReadFile(receiver() / "_hidden zip"), "data");
 }
 
 TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
