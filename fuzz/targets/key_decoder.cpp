@@ -10,8 +10,8 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/utf8.h"
 
 namespace dovetrax::fuzz {
 
@@ -91,7 +91,7 @@ class ScriptedSource : public ByteSource {
 // ESC has been read and the bytes after it are `script`, then silence.
 void CheckReading(std::string_view script) {
   ScriptedSource source(script);
-  const std::optional<KeyPress> key = ReadEscapeSequence(source, kWaitMs);
+  const KeyPress key = ReadEscapeSequence(source, kWaitMs);
   const std::string bytes = kEscape + std::string(script);
   const FirstDecision first = Decide(bytes);
   switch (first.decoded.status) {
@@ -100,27 +100,22 @@ void CheckReading(std::string_view script) {
       FUZZ_CHECK(source.taken() == first.decoded.length - 1);
       break;
     case Decoded::Status::kUnknown:
-      FUZZ_CHECK(!key.has_value());
+      FUZZ_CHECK(key == kUnknownKey);
       FUZZ_CHECK(source.taken() == first.decoded.length - 1);
       break;
     case Decoded::Status::kNeedMore:
-      // The silence ends the sequence: Esc alone, or a broken sequence
-      // swallowed whole.
-      FUZZ_CHECK(key == (script.empty() ? std::optional(KeyPress::Plain(key::kEsc)) : std::nullopt));
+      // The silence ends the sequence, which is swallowed whole.
+      FUZZ_CHECK(key == SequenceCutShort(bytes));
       FUZZ_CHECK(source.taken() == script.size());
       break;
   }
 }
 
-// Decodes UTF-8 of one character; nothing when `bytes` is not exactly one.
+// The one character that `bytes` is; nothing when it is not exactly one.
 std::optional<char32_t> OneUtf8Character(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || length != bytes.size()) return std::nullopt;
-  char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) ch = (ch << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  return ch;
+  const Utf8Char ch = DecodeUtf8(bytes);
+  if (ch.status != Utf8Char::Status::kChar || ch.length != bytes.size()) return std::nullopt;
+  return ch.ch;
 }
 
 void CheckEncoding(KeyPress key) {

@@ -146,7 +146,9 @@ CursesBackend::CursesBackend() {
   raw();
   noecho();
   nonl();  // Enter reads as CR, 13
-  keypad(stdscr, TRUE);
+  keypad(stdscr, TRUE);  // the keypad and cursor keys in application mode
+  meta(stdscr, TRUE);    // all eight bits of a byte, for UTF-8 in any locale
+  CursesInput::KeepOnlyTheMouseKeyCode();
   set_escdelay(kEscapeDelayMs);
   mousemask(BUTTON1_PRESSED, nullptr);
   mouseinterval(0);  // report the press at once instead of waiting for a click

@@ -7,92 +7,66 @@ namespace dovetrax {
 
 namespace {
 
-// The longest pause between two bytes of one escape sequence. ncurses has
-// already waited ESCDELAY after the ESC; this covers the rest of a sequence
-// that it did not recognise.
+// The longest pause between two bytes of one key. ncurses has already
+// waited ESCDELAY after an ESC; this covers the rest of a sequence and the
+// rest of a UTF-8 character.
 constexpr int kSequenceByteWaitMs = 25;
+// ncurses numbers the keys of a terminal description's extended
+// capabilities from KEY_MAX up; this is well past any description's count.
+constexpr int kLastKeyCode = KEY_MAX + 2048;
 
-struct CodeKey {
-  int code;
-  KeyPress key;
-};
-
-constexpr KeyPress Ext(std::uint8_t scan_code) { return KeyPress::Extended(scan_code); }
-
-// ncurses key codes and their PC keys; the keypad's corners are the keys
-// printed on them.
-const CodeKey kKeyCodes[] = {
-    {KEY_UP, Ext(scan::kUp)},       {KEY_DOWN, Ext(scan::kDown)},
-    {KEY_LEFT, Ext(scan::kLeft)},   {KEY_RIGHT, Ext(scan::kRight)},
-    {KEY_HOME, Ext(scan::kHome)},   {KEY_END, Ext(scan::kEnd)},
-    {KEY_PPAGE, Ext(scan::kPgUp)},  {KEY_NPAGE, Ext(scan::kPgDn)},
-    {KEY_IC, Ext(scan::kIns)},      {KEY_DC, Ext(scan::kDel)},
-    {KEY_A1, Ext(scan::kHome)},     {KEY_A3, Ext(scan::kPgUp)},
-    {KEY_C1, Ext(scan::kEnd)},      {KEY_C3, Ext(scan::kPgDn)},
-    {KEY_FIND, Ext(scan::kHome)},   {KEY_SELECT, Ext(scan::kEnd)},
-    {KEY_BTAB, Ext(scan::kShiftTab)},
-    {KEY_BACKSPACE, KeyPress::Plain(key::kBackspace)},
-    {KEY_ENTER, KeyPress::Plain(key::kEnter)},
-};
+bool IsByte(int value) { return value >= 0 && value <= 0xFF; }
 
 }  // namespace
 
-// The bytes after an ESC, for the decoder. A key code that ncurses did
-// recognise ends the sequence and is kept for the next read.
+// The bytes after an ESC or a UTF-8 lead, for the decoder. A key code ends
+// the sequence and is kept for the next read.
 class CursesByteSource : public ByteSource {
  public:
   explicit CursesByteSource(CursesInput& input) : input_(input) {}
   std::optional<std::uint8_t> Next(int wait_ms) override {
-    CursesInput::Raw raw = input_.Next(wait_ms);
-    if (raw.status == OK && raw.value < 128) return static_cast<std::uint8_t>(raw.value);
-    if (raw.status != ERR) input_.pending_ = raw;
+    const int value = input_.Next(wait_ms);
+    if (IsByte(value)) return static_cast<std::uint8_t>(value);
+    if (value != ERR) input_.pending_ = value;
     return std::nullopt;
   }
-  void PutBack(std::uint8_t byte) override { input_.pending_ = CursesInput::Raw{OK, byte}; }
+  void PutBack(std::uint8_t byte) override { input_.pending_ = byte; }
 
  private:
   CursesInput& input_;
 };
 
-CursesInput::Raw CursesInput::Next(int timeout_ms) {
+void CursesInput::KeepOnlyTheMouseKeyCode() {
+  for (int code = KEY_MIN; code <= kLastKeyCode; ++code) {
+    if (code != KEY_MOUSE) keyok(code, FALSE);
+  }
+}
+
+int CursesInput::Next(int timeout_ms) {
   if (pending_) {
-    Raw raw = *pending_;
+    const int value = *pending_;
     pending_.reset();
-    return raw;
+    return value;
   }
   wtimeout(stdscr, timeout_ms);
-  wint_t value = 0;
-  const int status = wget_wch(stdscr, &value);
-  return Raw{status, static_cast<unsigned>(value)};
+  return wgetch(stdscr);
 }
 
 std::optional<InputEvent> CursesInput::Read(int timeout_ms) {
-  const Raw raw = Next(timeout_ms);
-  if (raw.status == KEY_CODE_YES) return FromKeyCode(raw.value);
-  if (raw.status != OK) return std::nullopt;
-  if (raw.value == key::kEsc) {
-    CursesByteSource source(*this);
-    std::optional<KeyPress> key = ReadEscapeSequence(source, kSequenceByteWaitMs);
-    if (!key) return std::nullopt;
-    return InputEvent::Key(*key);
-  }
-  std::optional<KeyPress> key = KeyForCharacter(static_cast<char32_t>(raw.value));
-  if (!key) return std::nullopt;
-  return InputEvent::Key(*key);
+  const int value = Next(timeout_ms);
+  if (value == ERR) return std::nullopt;
+  if (!IsByte(value)) return FromKeyCode(value);
+  CursesByteSource source(*this);
+  return InputEvent::Key(ReadTerminalKey(source, static_cast<std::uint8_t>(value), kSequenceByteWaitMs));
 }
 
-std::optional<InputEvent> CursesInput::FromKeyCode(unsigned code) {
-  const int value = static_cast<int>(code);
-  if (value == KEY_RESIZE) {
+std::optional<InputEvent> CursesInput::FromKeyCode(int code) {
+  if (code == KEY_RESIZE) {
     display_.Relayout();
     return std::nullopt;
   }
-  if (value == KEY_MOUSE) return FromMouse();
-  if (value >= KEY_F(1) && value <= KEY_F(10)) return InputEvent::Key(Ext(scan::FunctionKey(value - KEY_F(0))));
-  for (const CodeKey& row : kKeyCodes) {
-    if (row.code == value) return InputEvent::Key(row.key);
-  }
-  return std::nullopt;
+  if (code == KEY_MOUSE) return FromMouse();
+  return InputEvent::Key(kUnknownKey);
 }
 
 std::optional<InputEvent> CursesInput::FromMouse() {

@@ -1,9 +1,10 @@
 // The curses side of the keyboard and mouse: turns what ncurses reads into
-// PC keys and clicks. ncurses decodes the keys its terminal description
-// knows (keypad mode); an escape sequence it does not know arrives as ESC
-// and its bytes, which key_decoder.h reads. A resize is handed to the
-// display and gives no event; a button-1 press becomes a click on the
-// screen cell under it, and one outside the 80x25 screen is dropped.
+// PC keys and clicks. ncurses recognises the mouse alone; every other
+// sequence comes through as its bytes, which key_decoder.h reads, and so do
+// the UTF-8 bytes of a character outside ASCII, whatever the locale. A
+// resize is handed to the display and gives no event; a button-1 press
+// becomes a click on the screen cell under it, and one outside the 80x25
+// screen is dropped.
 #pragma once
 
 #include <optional>
@@ -17,21 +18,21 @@ class CursesInput {
  public:
   explicit CursesInput(CursesDisplay& display) : display_(display) {}
 
+  // Leaves ncurses only the mouse to recognise (see above).
+  static void KeepOnlyTheMouseKeyCode();
+
   // The next key or click, waiting up to timeout_ms (0: just look).
   std::optional<InputEvent> Read(int timeout_ms);
 
  private:
   friend class CursesByteSource;
-  struct Raw {
-    int status;    // OK for a character, KEY_CODE_YES for a key code, ERR for none
-    unsigned value;
-  };
-  Raw Next(int timeout_ms);
-  std::optional<InputEvent> FromKeyCode(unsigned code);
+  // A byte (0..255), a key code of ncurses (KEY_MOUSE, KEY_RESIZE), or ERR.
+  int Next(int timeout_ms);
+  std::optional<InputEvent> FromKeyCode(int code);
   std::optional<InputEvent> FromMouse();
 
   CursesDisplay& display_;
-  std::optional<Raw> pending_;  // read ahead while an escape sequence was looked at
+  std::optional<int> pending_;  // read ahead while a sequence was looked at
 };
 
 }  // namespace dovetrax

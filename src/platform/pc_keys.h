@@ -28,7 +28,24 @@ constexpr std::uint8_t kDown = 80;
 constexpr std::uint8_t kPgDn = 81;
 constexpr std::uint8_t kIns = 82;
 constexpr std::uint8_t kDel = 83;
-constexpr std::uint8_t FunctionKey(int n) { return static_cast<std::uint8_t>(kF1 + n - 1); }
+constexpr std::uint8_t kF11 = 133;
+constexpr std::uint8_t kF12 = 134;
+// F1..F10 with Shift are 84..93, with Ctrl 94..103, with Alt 104..113; F11
+// and F12 with Shift 135, 136, with Ctrl 137, 138, with Alt 139, 140.
+constexpr std::uint8_t kShiftF1 = 84;
+constexpr std::uint8_t kCtrlF1 = 94;
+constexpr std::uint8_t kAltF1 = 104;
+// Alt with a digit: Alt+1..Alt+9 are 120..128, Alt+0 129.
+constexpr std::uint8_t kAlt1 = 120;
+constexpr std::uint8_t kAlt0 = 129;
+// A key the terminal sent that no PC key stands for (a sequence no table
+// knows, a character without a code page 437 code): an extended key of its
+// own, refused where extended keys are refused.
+constexpr std::uint8_t kUnknown = 255;
+// F1..F12.
+constexpr std::uint8_t FunctionKey(int n) {
+  return static_cast<std::uint8_t>(n <= 10 ? kF1 + n - 1 : kF11 + n - 11);
+}
 }  // namespace scan
 
 // Kit key codes: 128 + scan code for extended keys.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entry/key_script.h"
+#include "entry/terminal_keys.h"
 #include "platform/pc.h"
 #include "support/recording_backend.h"
 #include "support/temp_directory.h"
@@ -432,6 +433,70 @@ TEST_F(JobDialogTest, FunctionKeyAtTheQuestionLeavesNothingForKBytes) {
   ExpectSplit("DEMO.ZIP", "", 12);
   EXPECT_TRUE(backend.tones().empty());
   EXPECT_TRUE(ShownAlone("Enter number of K-bytes for each part: 12"));
+}
+
+// Each class of key as the terminal sends it, answered at a yes/no question.
+struct TerminalKeyCase {
+  const char* what;
+  std::string bytes;
+};
+void PrintTo(const TerminalKeyCase& c, std::ostream* os) { *os << c.what; }
+
+class TerminalKeyAnswerTest : public JobDialogTest, public ::testing::WithParamInterface<TerminalKeyCase> {};
+
+// At the export question: no, with no beep, and nothing of the key reaches
+// the K-bytes reply typed next.
+TEST_P(TerminalKeyAnswerTest, MeansNoAtTheExportQuestionAndLeavesNothing) {
+  dir.Write("work/demo.zip", "PK");
+  Script(backend, "demo.zip\r");
+  TypeTerminalBytes(backend, GetParam().bytes);
+  Split("7\r");
+  ExpectSplit("DEMO.ZIP", "", 7);
+  EXPECT_FALSE(PromptEverShown(kBlockPrompt));
+  EXPECT_TRUE(ShownAlone("Enter number of K-bytes for each part: 7"));
+  EXPECT_TRUE(backend.tones().empty());
+}
+
+// At the block-mode question: no, and the addressee typed next is whole.
+TEST_P(TerminalKeyAnswerTest, MeansNoAtTheBlockQuestionAndLeavesNothing) {
+  dir.Write("work/demo.zip", "PK");
+  state.block_mode = true;
+  Script(backend, "demo.zip\rY");
+  TypeTerminalBytes(backend, GetParam().bytes);
+  Split("ann\r5\r");
+  ExpectSplit("DEMO.ZIP", "ANN", 5);
+  EXPECT_FALSE(state.block_mode);
+  EXPECT_TRUE(ShownAlone("Send Message to Whom?: ann"));
+  EXPECT_TRUE(backend.tones().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, TerminalKeyAnswerTest,
+    ::testing::Values(TerminalKeyCase{"alt_x", "\x1bx"}, TerminalKeyCase{"alt_5", "\x1b" "5"},
+                      TerminalKeyCase{"alt_y", "\x1by"}, TerminalKeyCase{"f11", "\x1b[23~"},
+                      TerminalKeyCase{"f12", "\x1b[24~"}, TerminalKeyCase{"ctrl_f1", "\x1b[1;5P"},
+                      TerminalKeyCase{"shift_f5", "\x1b[15;2~"}, TerminalKeyCase{"alt_f12", "\x1b[24;3~"},
+                      TerminalKeyCase{"ctrl_up", "\x1b[1;5A"}, TerminalKeyCase{"keypad_5", "\x1bOu"},
+                      TerminalKeyCase{"unknown_sequence", "\x1b[25~"},
+                      TerminalKeyCase{"no_glyph", "\xE2\x82\xAC"}, TerminalKeyCase{"latin1_byte", "\xE9"},
+                      TerminalKeyCase{"esc_alone", "\x1b"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Alt+X at the name, the addressee and the K-bytes prompt beeps and adds
+// nothing; the dialog goes on.
+TEST_F(JobDialogTest, AltKeysBeepAtEveryPromptAndLeaveTheDialogOpen) {
+  dir.Write("work/demo.zip", "PK");
+  Script(backend, "demo");
+  TypeTerminalBytes(backend, "\x1bx");
+  Script(backend, ".zip\rY");
+  TypeTerminalBytes(backend, "\x1bOu");  // keypad 5: no
+  Script(backend, "a");
+  TypeTerminalBytes(backend, "\x1bx");
+  Script(backend, "nn\r");
+  TypeTerminalBytes(backend, "\x1bOq\x1b[24~\x1bOr\x1bOs\r");  // keypad 1, F12, keypad 2 and 3
+  Split("");
+  ExpectSplit("DEMO.ZIP", "ANN", 123);
+  EXPECT_EQ(backend.tones().size(), 3u);
 }
 
 TEST_F(JobDialogTest, RealStartersAreTheDefault) {

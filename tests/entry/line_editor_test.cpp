@@ -6,6 +6,7 @@
 
 #include "entry/beep.h"
 #include "entry/key_script.h"
+#include "entry/terminal_keys.h"
 #include "platform/pc.h"
 
 namespace dovetrax {
@@ -83,6 +84,54 @@ const EditCase kEditCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, LineEditorTest, ::testing::ValuesIn(kEditCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Every class of key as the terminal sends it, typed between "1" and "2":
+// the keypad types its characters, every extended key and every key
+// without a code page 437 code beeps once and adds nothing, and no byte of
+// a sequence is left to be typed.
+TEST(LineEditor, TerminalKeysOfEveryClass) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::string text;
+    std::size_t beeps;
+  };
+  const Row rows[] = {
+      {"keypad 5", "\x1bOu", "152", 0},
+      {"keypad 0 and 9", "\x1bOp\x1bOy", "1092", 0},
+      {"keypad operators", "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOn", "1+-*/.2", 0},
+      {"Alt+X", "\x1bx", "12", 1},
+      {"Alt+5", "\x1b" "5", "12", 1},
+      {"F11 and F12", "\x1b[23~\x1b[24~", "12", 2},
+      {"Shift+F5, Ctrl+F1, Alt+F10", "\x1b[15;2~\x1b[1;5P\x1b[21;3~", "12", 3},
+      {"Ctrl+Left, Alt+Home", "\x1b[1;5D\x1b[1;3H", "12", 2},
+      {"an unknown sequence", "\x1b[25~", "12", 1},
+      {"a mouse report nobody asked for", "\x1b[<0;5;3M", "12", 1},
+      {"a character without a glyph", "\xE2\x82\xAC", "12", 1},
+      {"a Latin-1 byte", "\xE9", "12", 1},
+      {"an overlong slash: three bytes that begin nothing", "\xE0\x80\xAF", "12", 3},
+      {"é is code 130, which the editor refuses", "\xC3\xA9", "12", 1},
+  };
+  for (const Row& row : rows) {
+    HeadlessBackend backend;
+    Pc pc(backend);
+    TypeTerminalBytes(backend, "1" + row.bytes + "2\r");
+    std::int16_t status = -1;
+    EXPECT_EQ(EditLine(pc.console(), 50, true, status).str(), row.text) << row.what;
+    EXPECT_EQ(status, 0) << row.what;
+    EXPECT_EQ(backend.tones(), std::vector<RecordedTone>(row.beeps, kBeepTone)) << row.what;
+    EXPECT_EQ(backend.PendingEvents(), 0u) << row.what;
+  }
+}
+
+TEST(LineEditor, EscAloneIsStillEsc) {
+  HeadlessBackend backend;
+  Pc pc(backend);
+  TypeTerminalBytes(backend, "ab\x1b");
+  std::int16_t status = -1;
+  EXPECT_TRUE(EditLine(pc.console(), 50, true, status).empty());
+  EXPECT_EQ(status, 1);
+}
 
 TEST(LineEditor, EscReturnsAtOnceAndLeavesTheRestUnread) {
   HeadlessBackend backend;

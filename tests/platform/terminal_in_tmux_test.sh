@@ -48,7 +48,7 @@ tmux_send Escape;                            tmux_wait_text "#3 key 27"
 tmux_send BSpace;                            tmux_wait_text "#4 key 8"
 tmux_send Enter;                             tmux_wait_text "#5 key 13"
 tmux_type "é";                               tmux_wait_text "#6 key 130"
-tmux_send_hex 1b 5b 31 3b 35 44;             tmux_wait_text "#7 key 203"  # Ctrl+Left, unknown to TERM=screen
+tmux_send_hex 1b 5b 31 3b 35 44;             tmux_wait_text "#7 key 243"  # Ctrl+Left, 128 + 115
 tmux_send_hex 1b 5b 4d 20 25 23;             tmux_wait_text "#8 click 5,3"  # button 1 at column 5, row 3
 tmux_send F10;                               tmux_wait_text "#9 key 196"
 tmux_type "q"
