@@ -27,10 +27,10 @@ bool RunEntry(Shell& shell) {
       return false;
     }
     case kSplit:
-      JobDialog(shell.job, " SPLIT (ESC-Quit, ENTER-Directory) ", true, shell.starters);
+      JobDialog(shell.kit(), shell.job, " SPLIT (ESC-Quit, ENTER-Directory) ", true, shell.starters);
       return false;
     case kRecover:
-      JobDialog(shell.job, " RECOVER (ESC-Quit), ENTER-Directory ", false, shell.starters);
+      JobDialog(shell.kit(), shell.job, " RECOVER (ESC-Quit), ENTER-Directory ", false, shell.starters);
       return false;
     case kQuit:
       return true;

@@ -30,7 +30,7 @@ int RunShell(Shell& shell) {
 
 int RunApplication(Backend& backend, std::string program_folder, const JobStarters& starters) {
   ShellUnits units(backend, std::move(program_folder));
-  Shell shell(units.job, starters);
+  Shell shell(units.kit, units.job, starters);
   int exit_code = RunShell(shell);
   backend.Close(units.pc.screen(), units.pc.console().cursor());
   return exit_code;

@@ -22,11 +22,11 @@ namespace dovetrax {
 
 // What the shell keeps for the whole run.
 struct Shell {
-  Shell(JobContext& job_context, JobStarters job_starters)
-      : job(job_context), starters(std::move(job_starters)) {}
+  Shell(Kit& shell_kit, JobContext& job_context, JobStarters job_starters)
+      : job(job_context), starters(std::move(job_starters)), kit_(shell_kit) {}
 
-  Kit& kit() { return job.kit; }
-  Console& console() { return job.kit.console(); }
+  Kit& kit() { return kit_; }
+  Console& console() { return kit_.console(); }
 
   JobContext& job;
   // The jobs that Split and Recover start: the real ones in the program.
@@ -35,6 +35,9 @@ struct Shell {
   std::int16_t chosen_entry = 1;  // highlighted when the menu opens, kept between runs
   std::int16_t menu_result = 0;   // 0 when RunMenu returned a choice
   bool monochrome = false;        // chooses the colours of the credits and the exit box
+
+ private:
+  Kit& kit_;
 };
 
 // The units of the program. The members start in declaration order: the

@@ -56,8 +56,8 @@ void ShowMessageAndClose(JobContext& job, const ShortText& message, int wait_ms)
   job.cursor.HideCursor();
   ClearInputLine(console);
   console.Write(message.view().substr(0, kInputWidth));
-  job.kit.WaitKey(wait_ms);
-  job.kit.CloseWindow();
+  job.windows.WaitKey(wait_ms);
+  job.windows.CloseWindow();
   job.cursor.RestoreCursor();
 }
 
@@ -109,7 +109,7 @@ void AskSplitOptions(JobContext& job, const ShortText& name, const JobStarters& 
   std::optional<std::uint8_t> k = KBytesCount(reply);
   if (!k) return ShowMessageAndClose(job, kKBytesWarning, kWarningWaitMs);
 
-  job.kit.CloseWindow();
+  job.windows.CloseWindow();
   starters.split(job, name, addressee, *k);
 }
 
@@ -121,8 +121,7 @@ void ClearInputLine(Console& console) {
   console.GotoXY(kInputColumn, kInputRow);
 }
 
-void JobDialog(JobContext& job, const ShortText& title, bool splitMode, const JobStarters& starters) {
-  Kit& kit = job.kit;
+void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode, const JobStarters& starters) {
   Console& console = job.console();
   if (!kit.OpenWindow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, kWhite, kLightGrey, kSingleFrame)) return;
   kit.CentreBetween(kWindowLeft, kWindowRight, kWindowTop, kWhite, kLightGrey, title);

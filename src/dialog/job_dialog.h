@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "jobs/job_context.h"
+#include "kit/kit.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -18,7 +19,8 @@ struct JobStarters {
   static JobStarters Real();
 };
 
-void JobDialog(JobContext& job, const ShortText& title, bool splitMode,
+// The dialog draws with `kit` (the picker too); the job it starts gets `job`.
+void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode,
                const JobStarters& starters = JobStarters::Real());
 // 68 blanks from column 7 of row 11, cursor left at 7,11.
 void ClearInputLine(Console& console);

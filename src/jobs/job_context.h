@@ -1,8 +1,8 @@
 // What a job works with. JobRun is all the jobs need: where they report,
 // the job record, and where the launcher looks for programs besides PATH.
-// JobContext is what the full-screen program holds: the kit (screen, keys,
-// clock) and the cursor control besides the job record; a job started with
-// it reports in the status window.
+// JobContext is what the full-screen program holds: the kit's windows
+// (screen, keys, clock) and the cursor control besides the job record; a job
+// started with it reports in the status window.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 #include "entry/cursor_control.h"
 #include "jobs/job_report.h"
 #include "jobs/job_state.h"
-#include "kit/kit.h"
+#include "kit/windows.h"
 
 namespace dovetrax {
 
@@ -23,14 +23,14 @@ struct JobRun {
 };
 
 struct JobContext {
-  Kit& kit;
+  Windows& windows;
   CursorControl& cursor;
   JobState& state;
   // The folder holding the dovetrax executable, where vek is installed;
   // searched after PATH. Empty: not searched.
   std::string program_folder;
 
-  Console& console() { return kit.console(); }
+  Console& console() { return windows.console(); }
 };
 
 }  // namespace dovetrax

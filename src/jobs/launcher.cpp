@@ -58,7 +58,7 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vecto
 
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
                          bool showSize) {
-  StatusWindowReport window(job.kit, job.cursor);
+  StatusWindowReport window(job.windows, job.cursor);
   JobRun run{window, job.state, job.program_folder};
   return RunExternal(run, program, parameters, showSize);
 }

@@ -263,7 +263,7 @@ void RecoverJob(JobRun& job, const ShortText& first_part_name) {
 }
 
 void RecoverJob(JobContext& job, const ShortText& first_part_name) {
-  StatusWindowReport window(job.kit, job.cursor);
+  StatusWindowReport window(job.windows, job.cursor);
   JobRun run{window, job.state, job.program_folder};
   RecoverJob(run, first_part_name);
 }

@@ -205,7 +205,7 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
 }
 
 void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
-  StatusWindowReport window(job.kit, job.cursor);
+  StatusWindowReport window(job.windows, job.cursor);
   JobRun run{window, job.state, job.program_folder};
   SplitJob(run, source, addressee, k);
 }

@@ -48,14 +48,14 @@ StatusFigures MeasureStatusFigures() {
   return figures;
 }
 
-void ShowStatusPanel(Kit& kit, const ShortText& title) {
-  ShowStatusPanel(kit, title, MeasureStatusFigures());
+void ShowStatusPanel(Windows& windows, const ShortText& title) {
+  ShowStatusPanel(windows, title, MeasureStatusFigures());
 }
 
-void ShowStatusPanel(Kit& kit, const ShortText& title, const StatusFigures& figures) {
-  kit.OpenWindow(5, 5, 75, 20, kWhite, kLightGrey, 1);
-  kit.CentreBetween(5, 75, 5, kWhite, kLightGrey, title);
-  Console& console = kit.console();
+void ShowStatusPanel(Windows& windows, const ShortText& title, const StatusFigures& figures) {
+  windows.OpenWindow(5, 5, 75, 20, kWhite, kLightGrey, 1);
+  windows.CentreBetween(5, 75, 5, kWhite, kLightGrey, title);
+  Console& console = windows.console();
   console.SetTextAttr(kLabelAttribute);
   PutLabels(console, figures);
   console.SetTextAttr(kValueAttribute);
@@ -75,14 +75,14 @@ void PutFieldView(Console& console, std::uint8_t column, std::uint8_t row, std::
   console.Write(text);
 }
 
-void OpenArchiverScreen(Kit& kit, const ShortText& title) {
-  kit.OpenWindow(1, 1, 80, 25, kLightGrey, kBlack, 0);
-  Console& console = kit.console();
+void OpenArchiverScreen(Windows& windows, const ShortText& title) {
+  windows.OpenWindow(1, 1, 80, 25, kLightGrey, kBlack, 0);
+  Console& console = windows.console();
   console.SetTextAttr(kArchiverAttribute);
-  kit.MoveCursor(1, 1);
+  windows.MoveCursor(1, 1);
   console.Write(std::string(kScreenColumns, static_cast<char>(kHorizontalLine)));
   PutField(console, 35, 1, title);
-  kit.MoveCursor(1, 3);
+  windows.MoveCursor(1, 3);
 }
 
 }  // namespace dovetrax

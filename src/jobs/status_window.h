@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/kit.h"
+#include "kit/windows.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -23,9 +23,9 @@ StatusFigures MeasureStatusFigures();
 
 // Opens the window (5,5)-(75,20), writes its labels and the two free-space
 // figures, and leaves the text attribute at 0x7E.
-void ShowStatusPanel(Kit& kit, const ShortText& title);
+void ShowStatusPanel(Windows& windows, const ShortText& title);
 // The same with figures given by the caller.
-void ShowStatusPanel(Kit& kit, const ShortText& title, const StatusFigures& figures);
+void ShowStatusPanel(Windows& windows, const ShortText& title, const StatusFigures& figures);
 // Writes the text at the position in the current attribute when the
 // position is on the screen; otherwise nothing. Runs on past column 80 as the
 // console does.
@@ -34,6 +34,6 @@ void PutField(Console& console, std::uint8_t column, std::uint8_t row, const Sho
 // longer buffer); the same rules.
 void PutFieldView(Console& console, std::uint8_t column, std::uint8_t row, std::string_view text);
 // Full-screen window with a rule and a title; cursor left at 1,3; attribute 7.
-void OpenArchiverScreen(Kit& kit, const ShortText& title);
+void OpenArchiverScreen(Windows& windows, const ShortText& title);
 
 }  // namespace dovetrax

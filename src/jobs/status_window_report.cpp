@@ -37,9 +37,9 @@ constexpr int kProgramRow = 16;
 }  // namespace
 
 void StatusWindowReport::Open(const ShortText& title) {
-  if (kit_ == nullptr) return;
+  if (windows_ == nullptr) return;
   cursor_->HideCursor();
-  ShowStatusPanel(*kit_, title);
+  ShowStatusPanel(*windows_, title);
 }
 
 void StatusWindowReport::End(bool succeeded, const ShortText& done_text) {
@@ -49,14 +49,14 @@ void StatusWindowReport::End(bool succeeded, const ShortText& done_text) {
   } else {
     PutField(console_, kLeft, kStateRow, "PRESS ANY KEY ...     ");
   }
-  if (kit_ == nullptr) return;
-  kit_->WaitKey(kClosingWaitMs);
+  if (windows_ == nullptr) return;
+  windows_->WaitKey(kClosingWaitMs);
   Abandon();
 }
 
 void StatusWindowReport::Abandon() {
-  if (kit_ == nullptr) return;
-  kit_->CloseWindow();
+  if (windows_ == nullptr) return;
+  windows_->CloseWindow();
   cursor_->RestoreCursor();
 }
 
@@ -106,7 +106,7 @@ void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
 void StatusWindowReport::ProgramNotFound(const ShortText& message) {
   LastMessage(message);
   Beep(console_);
-  if (kit_ != nullptr) kit_->WaitKey(kNotFoundWaitMs);
+  if (windows_ != nullptr) windows_->WaitKey(kNotFoundWaitMs);
   console_.SetTextAttr(kValueAttribute);
 }
 
@@ -122,14 +122,14 @@ ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string&
 }
 
 void StatusWindowReport::OpenArchiver(const ShortText& title) {
-  if (kit_ == nullptr) return;
+  if (windows_ == nullptr) return;
   cursor_->RestoreCursor();
-  OpenArchiverScreen(*kit_, title);
+  OpenArchiverScreen(*windows_, title);
 }
 
 void StatusWindowReport::CloseArchiver() {
-  if (kit_ == nullptr) return;
-  kit_->CloseWindow();
+  if (windows_ == nullptr) return;
+  windows_->CloseWindow();
   cursor_->HideCursor();
 }
 

@@ -5,13 +5,13 @@
 
 #include "entry/cursor_control.h"
 #include "jobs/job_report.h"
-#include "kit/kit.h"
+#include "kit/windows.h"
 
 namespace dovetrax {
 
 class StatusWindowReport : public JobReport {
  public:
-  StatusWindowReport(Kit& kit, CursorControl& cursor) : console_(kit.console()), kit_(&kit), cursor_(&cursor) {}
+  StatusWindowReport(Windows& windows, CursorControl& cursor) : console_(windows.console()), windows_(&windows), cursor_(&cursor) {}
   // The fields alone, for a window that the caller has opened or that is not
   // there: the window's own calls (open, end, the archiver screen, the
   // pause) do nothing.
@@ -43,7 +43,7 @@ class StatusWindowReport : public JobReport {
 
  private:
   Console& console_;
-  Kit* kit_ = nullptr;
+  Windows* windows_ = nullptr;
   CursorControl* cursor_ = nullptr;
 };
 

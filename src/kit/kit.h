@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kit/menu_record.h"
+#include "kit/windows.h"
 #include "platform/pc.h"
 #include "text/short_text.h"
 
@@ -28,7 +29,7 @@ using MenuHook = std::function<void(int& key, std::int16_t highlighted, std::int
 using IdleRoutine = std::function<void()>;
 using AfterKeyRoutine = std::function<void(int key)>;
 
-class Kit {
+class Kit : public Windows {
  public:
   static constexpr int kMaxWindows = 10;
 
@@ -37,19 +38,19 @@ class Kit {
   explicit Kit(Pc& pc);
   Kit(const Kit&) = delete;
   Kit& operator=(const Kit&) = delete;
-  ~Kit();
+  ~Kit() override;
 
   Pc& pc() { return pc_; }
-  Console& console() { return pc_.console(); }
+  Console& console() override { return pc_.console(); }
   ScreenMemory& screen() { return pc_.screen(); }
 
   // Saves the area (and its shadow), the cursor position and shape, then
   // draws as DrawBox. Styles 5..9 with x1 > 1 draw style - 5 and a shadow of
   // dark-grey full blocks in column x1 - 1 (rows y1 + 1 .. y2 + 1) and row
   // y2 + 1 (columns x1 .. x2 - 2). False when the stack of ten is full.
-  bool OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style);
+  bool OpenWindow(int x1, int y1, int x2, int y2, int fg, int bg, int style) override;
   // Gives back the area, cursor position and shape of the newest window.
-  void CloseWindow();
+  void CloseWindow() override;
   int WindowCount() const;
 
   // Style 0 blank, 1 single line, 2 double line, 3 double sides with single
@@ -59,7 +60,7 @@ class Kit {
   void ClearArea(int x1, int y1, int x2, int y2, int fg, int bg);
   // Writes the text (cut to 80) from left + (right - left + 1 - length) div 2,
   // or from left when it is longer than the span.
-  void CentreBetween(int left, int right, int row, int fg, int bg, const ShortText& text);
+  void CentreBetween(int left, int right, int row, int fg, int bg, const ShortText& text) override;
   // Writes the text from column 40 - length div 2.
   void CentreOnRow(int row, int fg, int bg, const ShortText& text);
   // Fast write of a text at a position; what passes column 80 is dropped.
@@ -68,7 +69,7 @@ class Kit {
   // click of 20 ms, a pause of 30 ms.
   void SlideText(int x, int y, int fg, int bg, const ShortText& text);
 
-  void MoveCursor(int x, int y);
+  void MoveCursor(int x, int y) override;
   void CursorOff();
   void CursorOn();
   void RestoreStartMode();
@@ -76,7 +77,7 @@ class Kit {
   // Up to ms div 100 - 1 pauses of 100 ms; a key pressed ends the wait after
   // the pause in which it came, and is consumed (both codes of an extended
   // key).
-  void WaitKey(int ms);
+  void WaitKey(int ms) override;
   // Removes the idle and after-key routines and the key click.
   void ResetKeyHooks();
   void SetIdleRoutine(IdleRoutine routine);

@@ -38,10 +38,10 @@ class ShellRun : public ::testing::Test {
     JobStarters starters;
     starters.split = [this](JobContext& job, const ShortText& source, const ShortText& addressee,
                             std::uint8_t k) {
-      splits_.push_back({source.str(), addressee.str(), k, job.kit.screen()});
+      splits_.push_back({source.str(), addressee.str(), k, job.console().screen()});
     };
     starters.recover = [this](JobContext& job, const ShortText& first_part) {
-      recovers_.push_back({first_part.str(), job.kit.screen()});
+      recovers_.push_back({first_part.str(), job.console().screen()});
     };
     return RunApplication(backend_, "", starters);
   }

@@ -88,7 +88,7 @@ class JobDialogTest : public ::testing::Test {
   void Run(std::string_view keys, const char* title, bool split_mode) {
     Script(backend, keys);
     const std::uint64_t start = backend.NowMs();
-    JobDialog(job, title, split_mode, starters_);
+    JobDialog(kit, job, title, split_mode, starters_);
     elapsed_ = backend.NowMs() - start;
   }
 
@@ -504,7 +504,7 @@ TEST_F(JobDialogTest, RealStartersAreTheDefault) {
   EXPECT_TRUE(real.split);
   EXPECT_TRUE(real.recover);
   Script(backend, "\x1b");
-  JobDialog(job, kSplitTitle, true);  // Esc: no job is started, real or not
+  JobDialog(kit, job, kSplitTitle, true);  // Esc: no job is started, real or not
   ExpectClosedAsBefore();
 }
 
