@@ -1,21 +1,11 @@
 #include "dialog/whole_number.h"
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace dovetrax {
-
-namespace {
-
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value < base ? value : -1;
-}
-
-}  // namespace
 
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
   std::size_t pos = 0;
@@ -27,15 +17,15 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
     ++pos;
   }
   if (pos == text.size()) return std::nullopt;  // a sign or $ alone is no number
-  // The magnitude is gathered in 64 bits and refused once it passes 32.
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
-  for (; pos < text.size(); ++pos) {
-    const int digit = DigitValue(text[pos], base);
-    if (digit < 0) return std::nullopt;
-    magnitude = magnitude * base + digit;
-    if (magnitude > kLimit) return std::nullopt;
-  }
+  // Digits alone follow; the magnitude is refused once it passes 32 bits.
+  const char* const first = text.data() + pos;
+  const char* const last = text.data() + text.size();
+  if (*first == '+' || *first == '-') return std::nullopt;
+  constexpr std::uint64_t kLimit = std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::uint64_t digits = 0;
+  const std::from_chars_result end = std::from_chars(first, last, digits, base);
+  if (end.ec != std::errc() || end.ptr != last || digits > kLimit) return std::nullopt;
+  const auto magnitude = static_cast<std::int64_t>(digits);
   const std::int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
   return static_cast<std::int32_t>(value);

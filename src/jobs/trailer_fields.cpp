@@ -2,6 +2,7 @@
 // from them.
 #include "jobs/trailer_fields.h"
 
+#include <charconv>
 #include <cstddef>
 
 #include "text/text_utils.h"
@@ -21,13 +22,12 @@ TrailerFields ReadTrailerFields(const ShortText& trailer_line) {
 }
 
 std::uint32_t PartCount(const ShortText& word) {
-  if (word.empty()) return 0;
+  const char* const first = word.data();
+  const char* const last = first + word.size();
+  if (first == last || *first < '0' || *first > '9') return 0;  // digits only, no sign
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9') return 0;
-    value = value * 10 + static_cast<std::uint32_t>(word[i] - '0');
-    if (value > kMostParts) return 0;
-  }
+  const std::from_chars_result end = std::from_chars(first, last, value);
+  if (end.ec != std::errc() || end.ptr != last || value > kMostParts) return 0;
   return value;
 }
 

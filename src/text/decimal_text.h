@@ -2,6 +2,8 @@
 // 32-bit IntText: file sizes, part numbers and the free-space figures.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -12,12 +14,8 @@ namespace dovetrax {
 // Digits without leading zeros or blanks; 0 is "0".
 inline ShortText DecimalText(std::uint64_t value) {
   char digits[20];
-  std::size_t pos = sizeof digits;
-  do {
-    digits[--pos] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  return ShortText(std::string_view(digits + pos, sizeof digits - pos));
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  return ShortText(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
 }
 
 }  // namespace dovetrax

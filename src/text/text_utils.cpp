@@ -2,6 +2,7 @@
 // no state; none can fail.
 #include "text/text_utils.h"
 
+#include <charconv>
 #include <cstddef>
 
 namespace dovetrax {
@@ -82,15 +83,8 @@ ShortText ExtractWords(const ShortText& text, std::uint8_t first, std::uint8_t c
 
 ShortText IntText(std::int32_t value) {
   char digits[12];
-  std::size_t pos = sizeof digits;
-  // Work on the magnitude in 64 bits so that the most negative value has one.
-  std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
-  do {
-    digits[--pos] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude > 0);
-  if (value < 0) digits[--pos] = '-';
-  return ShortText(std::string_view(digits + pos, sizeof digits - pos));
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  return ShortText(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
 }
 
 // Six hexadecimal digits of the value, capitals, optionally without leading
@@ -100,15 +94,17 @@ ShortText IntText(std::int32_t value) {
 // "0" too.
 ShortText HexText(std::int32_t value, bool dropLeadingZeros) {
   if (value == 0) return ShortText("0");
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char work[6] = {'0', '0', '0', '0', '0', '0'};
-  std::uint32_t rest = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
-  for (std::size_t pos = 6; rest > 0 && pos > 0; rest /= 16) work[--pos] = kDigits[rest % 16];
-  std::size_t start = 0;
-  if (dropLeadingZeros) {
-    while (start < 5 && work[start] == '0') ++start;
+  constexpr std::size_t kWidth = 6;
+  char digits[kWidth];
+  const std::uint32_t low = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
+  const std::to_chars_result end = std::to_chars(digits, digits + kWidth, low, 16);
+  const std::size_t count = static_cast<std::size_t>(end.ptr - digits);
+  ShortText text = dropLeadingZeros ? ShortText() : ShortText(std::string(kWidth - count, '0'));
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = digits[i];
+    text.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
   }
-  return ShortText(std::string_view(work + start, 6 - start));
+  return text;
 }
 
 ShortText StripPath(const ShortText& name) {

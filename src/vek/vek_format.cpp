@@ -16,10 +16,19 @@ constexpr std::string_view kCrcKey = "crc32=";
 constexpr std::string_view kNameKey = "name=";
 constexpr std::string_view kLinesKey = "lines=";
 
+constexpr std::size_t kCrcDigits = 8;
+constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
+
+// Eight upper-case hex digits, leading zeros kept.
 std::string CrcText(std::uint32_t crc) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text(8, '0');
-  for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kHex[crc & 15];
+  char digits[kCrcDigits];
+  const std::to_chars_result end = std::to_chars(digits, digits + kCrcDigits, crc, 16);
+  const auto count = static_cast<std::size_t>(end.ptr - digits);
+  std::string text(kCrcDigits - count, '0');
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = digits[i];
+    text.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
   return text;
 }
 
@@ -57,13 +66,10 @@ std::optional<std::uint64_t> ParseCount(std::optional<std::string_view> text) {
 
 // Exactly eight upper-case hex digits.
 std::optional<std::uint32_t> ParseCrc(std::optional<std::string_view> text) {
-  if (!text || text->size() != 8) return std::nullopt;
+  if (!text || text->size() != kCrcDigits) return std::nullopt;
+  if (text->find_first_not_of(kUpperHexDigits) != std::string_view::npos) return std::nullopt;
   std::uint32_t value = 0;
-  for (const char c : *text) {
-    const bool digit = c >= '0' && c <= '9';
-    if (!digit && !(c >= 'A' && c <= 'F')) return std::nullopt;
-    value = value * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
-  }
+  std::from_chars(text->data(), text->data() + text->size(), value, 16);
   return value;
 }
 
