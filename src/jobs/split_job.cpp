@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
@@ -17,6 +19,7 @@
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
 #include "text/text_utils.h"
 
@@ -136,14 +139,18 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   JobReport& report = job.report;
   // A source that is one of this split's own outputs would be deleted or
   // written over before it is read.
-  if (SplitWouldOverwriteSource(source, names.stem, state.block_mode)) {
+  const std::string chosen = ResolveName(source.view());
+  if (SplitWouldOverwriteSource(ShortText(chosen), names.stem, state.block_mode)) {
     report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
     return false;
   }
   // A NAME.VEK left by an earlier run must not be cut when this converter
   // makes none.
   DeleteFile(names.text_file);
-  const LaunchResult converter = RunExternal(job, kConverterName, source, true);
+  // The converter gets the file the user chose, in the spelling it really
+  // has, looked up once above: lower-cased, the name could pick another
+  // file that differs from it only in letter case.
+  const LaunchResult converter = RunExternal(job, kConverterName, std::vector<std::string>{chosen}, true);
   if (!converter.found) {
     converterMissing = true;
     return false;

@@ -323,6 +323,36 @@ TEST_F(SplitJobTest, ANameLikeAnOutputIsSplitWhenThisModeDoesNotWriteIt) {
   }
 }
 
+// Names that differ only in letter case are different files here: the
+// converter gets the one the user chose.
+TEST_F(SplitJobTest, TheConverterGetsTheChosenFileWhateverItsCaseTwins) {
+  const struct {
+    std::vector<std::string> files;
+    std::string given;
+    std::string sent;
+  } kCases[] = {
+      {{"REPORT.PDF", "report.pdf"}, "REPORT.PDF", "REPORT.PDF"},
+      {{"REPORT.PDF", "report.pdf"}, "report.pdf", "report.pdf"},
+      {{"Report.pdf"}, "REPORT.PDF", "Report.pdf"},
+  };
+  // A converter that records its argument and makes a text of the file's
+  // own line, so that the parts show which file it read.
+  Script(Root("fake/vek"), RecordArguments(Root("vek.args")) + "\n/bin/cat \"$1\" > REPORT.VEK");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.given);
+    for (const std::string& f : c.files) Write(f, "the file " + f + "\r\n");
+
+    SplitJob(job_, c.given, "", 1);
+
+    EXPECT_EQ(Read(Root("vek.args")), "[" + c.sent + "]\n");
+    const std::string part = c.given.substr(0, c.given.find('.')) + ".!1";
+    EXPECT_NE(Read(part).find("\r\nthe file " + c.sent + "\r\n"), std::string::npos);
+    for (const std::string& f : c.files) EXPECT_EQ(Read(f), "the file " + f + "\r\n");
+    for (const std::string& f : c.files) fs::remove(f);
+    fs::remove(part);
+  }
+}
+
 TEST_F(SplitJobTest, MoreThan65535PartsAreRefusedBeforeAnyPartIsWritten) {
   // 14 lines a part at K = 1: one line more than 65535 full parts.
   std::string text;
