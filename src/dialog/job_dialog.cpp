@@ -9,6 +9,7 @@
 #include "dialog/whole_number.h"
 #include "entry/line_editor.h"
 #include "platform/files/file_exists.h"
+#include "platform/utf8.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -143,7 +144,8 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode
 
   if (!splitMode) name = StripExtension(name) + ".!1";
   if (!FileExists(name)) {
-    return ShowMessageAndClose(job, kMissingFile + StripPath(name), kMissingFileWaitMs);
+    // A picked name is the file system's UTF-8; the screen shows code page 437.
+    return ShowMessageAndClose(job, kMissingFile + ShortText(Utf8ToCp437(StripPath(name))), kMissingFileWaitMs);
   }
   if (!splitMode) {
     kit.CloseWindow();

@@ -53,8 +53,8 @@ void ShowStatusPanel(Windows& windows, const ShortText& title) {
 }
 
 void ShowStatusPanel(Windows& windows, const ShortText& title, const StatusFigures& figures) {
-  windows.OpenWindow(5, 5, 75, 20, kWhite, kLightGrey, 1);
-  windows.CentreBetween(5, 75, 5, kWhite, kLightGrey, title);
+  windows.OpenWindow(kStatusWindowLeft, 5, kStatusWindowRight, 20, kWhite, kLightGrey, 1);
+  windows.CentreBetween(kStatusWindowLeft, kStatusWindowRight, 5, kWhite, kLightGrey, title);
   Console& console = windows.console();
   console.SetTextAttr(kLabelAttribute);
   PutLabels(console, figures);

@@ -21,6 +21,10 @@ struct StatusFigures {
 // measured now.
 StatusFigures MeasureStatusFigures();
 
+// The status window's frame columns.
+constexpr int kStatusWindowLeft = 5;
+constexpr int kStatusWindowRight = 75;
+
 // Opens the window (5,5)-(75,20), writes its labels and the two free-space
 // figures, and leaves the text attribute at 0x7E.
 void ShowStatusPanel(Windows& windows, const ShortText& title);

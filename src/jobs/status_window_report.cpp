@@ -1,10 +1,16 @@
 // The status window's cells for each field of a job report. The labels are
 // drawn by ShowStatusPanel; the values go in yellow on light grey, the
-// attribute the panel leaves, at these positions.
+// attribute the panel leaves, at these positions. A value is cut at the
+// window's right frame: it may reach the frame's column, as the job
+// messages with a short name do, but never the desktop beside it, where
+// closing the window would leave it. Names (and the
+// messages that carry them) are the file system's UTF-8 and are shown in
+// code page 437; the addressee was typed in code page 437 already.
 #include "jobs/status_window_report.h"
 
 #include "entry/beep.h"
 #include "jobs/status_window.h"
+#include "platform/utf8.h"
 #include "text/decimal_text.h"
 
 namespace dovetrax {
@@ -33,6 +39,17 @@ constexpr std::uint8_t kMessageRow = 18;
 // Where the converter's output starts, below the fields.
 constexpr int kProgramColumn = 7;
 constexpr int kProgramRow = 16;
+constexpr int kLastValueColumn = kStatusWindowRight;
+
+// A value at its cell, cut at the right frame.
+void PutValue(Console& console, std::uint8_t column, std::uint8_t row, std::string_view text) {
+  const std::size_t room = column <= kLastValueColumn ? kLastValueColumn - column + 1 : 0;
+  PutFieldView(console, column, row, text.substr(0, room));
+}
+
+void PutName(Console& console, std::uint8_t column, std::uint8_t row, std::string_view name) {
+  PutValue(console, column, row, Utf8ToCp437(name));
+}
 
 }  // namespace
 
@@ -44,10 +61,10 @@ void StatusWindowReport::Open(const ShortText& title) {
 
 void StatusWindowReport::End(bool succeeded, const ShortText& done_text) {
   if (succeeded) {
-    PutField(console_, kLeft, kStateRow, done_text);
-    PutField(console_, kMessageColumn, kMessageRow, "PRESS ANY KEY ...");
+    PutValue(console_, kLeft, kStateRow, done_text);
+    PutValue(console_, kMessageColumn, kMessageRow, "PRESS ANY KEY ...");
   } else {
-    PutField(console_, kLeft, kStateRow, "PRESS ANY KEY ...     ");
+    PutValue(console_, kLeft, kStateRow, "PRESS ANY KEY ...     ");
   }
   if (windows_ == nullptr) return;
   windows_->WaitKey(kClosingWaitMs);
@@ -60,45 +77,45 @@ void StatusWindowReport::Abandon() {
   cursor_->RestoreCursor();
 }
 
-void StatusWindowReport::State(const ShortText& text) { PutField(console_, kLeft, kStateRow, text); }
+void StatusWindowReport::State(const ShortText& text) { PutValue(console_, kLeft, kStateRow, text); }
 
-void StatusWindowReport::MainFile(const ShortText& name) { PutField(console_, kRight, kMainFileRow, name); }
+void StatusWindowReport::MainFile(const ShortText& name) { PutName(console_, kRight, kMainFileRow, name); }
 
 void StatusWindowReport::Destination(const ShortText& name) {
-  PutField(console_, kRight, kDestinationRow, name);
+  PutName(console_, kRight, kDestinationRow, name);
 }
 
 // Two blanks wipe what a longer name before it left.
 void StatusWindowReport::PartFile(std::uint32_t, const ShortText& name) {
-  PutField(console_, kRight, kDestinationRow, name + "  ");
+  PutName(console_, kRight, kDestinationRow, name + "  ");
 }
 
 void StatusWindowReport::TotalParts(std::uint32_t parts) {
-  PutField(console_, kRight, kTotalPartsRow, DecimalText(parts));
+  PutValue(console_, kRight, kTotalPartsRow, DecimalText(parts));
 }
 
 void StatusWindowReport::ExportTo(const ShortText& addressee) {
-  PutField(console_, kLeft, kExportRow, addressee.empty() ? ShortText("Non EXPORT Selected") : addressee);
+  PutValue(console_, kLeft, kExportRow, addressee.empty() ? ShortText("Non EXPORT Selected") : addressee);
 }
 
 void StatusWindowReport::FileSize(std::uint64_t kilobytes) {
-  PutField(console_, kRight, kFileSizeRow, DecimalText(kilobytes) + " Kbytes");
+  PutValue(console_, kRight, kFileSizeRow, DecimalText(kilobytes) + " Kbytes");
 }
 
 void StatusWindowReport::TotalLines(std::uint64_t lines) {
-  PutField(console_, kLeft, kTotalLinesRow, DecimalText(lines));
+  PutValue(console_, kLeft, kTotalLinesRow, DecimalText(lines));
 }
 
 void StatusWindowReport::Checksum(const ShortText& digits) {
-  PutField(console_, kLeft, kChecksumRow, "0x" + digits);
+  PutValue(console_, kLeft, kChecksumRow, "0x" + digits);
 }
 
-void StatusWindowReport::ClearLineNumber() { PutField(console_, kLeft, kLineNumberRow, "         "); }
+void StatusWindowReport::ClearLineNumber() { PutValue(console_, kLeft, kLineNumberRow, "         "); }
 
 void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
   switch (line) {
     case MessageLine::kLast:
-      PutField(console_, kMessageColumn, kMessageRow, text);
+      PutName(console_, kMessageColumn, kMessageRow, text);
       break;
   }
 }

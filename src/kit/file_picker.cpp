@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 constexpr std::int16_t kPicked = 0;
 constexpr std::int16_t kCancelled = 1;
 constexpr std::int16_t kUnreadable = 2;
-constexpr std::size_t kMaxNameLength = 80;
+// A name that the program cannot hold whole is refused, never cut: cut, it
+// would name another file or none.
+constexpr char kNameTooLong[] = " DOVETRAX: (E03) name longer than 255 characters, not chosen ";
 
 // The picked file relative to the start directory when it lies below it,
 // otherwise in full.
@@ -80,7 +82,7 @@ PickerStep ActOnInput(PickerView& view, const InputEvent& event, std::string_vie
 }  // namespace
 
 ShortText Kit::PickFile(const ShortText& mask_text, std::int16_t& code) {
-  ShortText result = ShortText::WithCapacity(kMaxNameLength);
+  ShortText result;
   const std::string mask = mask_text.empty() ? std::string("*") : mask_text.str();
   std::error_code error;
   const fs::path start = fs::current_path(error).lexically_normal();
@@ -95,10 +97,17 @@ ShortText Kit::PickFile(const ShortText& mask_text, std::int16_t& code) {
   PickerStep step = PickerStep::kStay;
   while (step == PickerStep::kStay) {
     DrawPicker(*this, view, mask);
-    step = ActOnInput(view, ReadInput(), mask);
-  }
-  if (step == PickerStep::kPick) {
-    result = std::string_view(ChosenName(start, view.directory / view.entries[view.selected].name));
+    const InputEvent input = ReadInput();
+    view.notice.clear();
+    step = ActOnInput(view, input, mask);
+    if (step != PickerStep::kPick) continue;
+    const std::string chosen = ChosenName(start, view.directory / view.entries[view.selected].name);
+    if (chosen.size() <= ShortText::kMaxLength) {
+      result = std::string_view(chosen);
+    } else {
+      view.notice = kNameTooLong;
+      step = PickerStep::kStay;
+    }
   }
   code = step == PickerStep::kPick ? kPicked : kCancelled;
   screen() = saved_screen;

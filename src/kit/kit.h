@@ -95,7 +95,9 @@ class Kit : public Windows {
   // chosen file's name with its directory (relative to the current
   // directory when below it) and code 0, or an empty name and code 1 after
   // Esc; other codes report a failure (2: the current directory cannot be
-  // read). The screen is given back.
+  // read). The name is whole, up to 255 characters; a file whose name would
+  // be longer is not chosen, and a notice on the help row says so. The
+  // screen is given back.
   ShortText PickFile(const ShortText& mask, std::int16_t& code);
 
  private:

@@ -75,7 +75,12 @@ void DrawHeader(Kit& kit, const PickerView& view, std::string_view mask) {
   kit.WriteAt(61, 2, text, Padded(std::string("Mask: ").append(mask), 18));
   DrawSeparator(kit.screen(), 3, text);
   DrawSeparator(kit.screen(), 23, text);
-  kit.CentreBetween(1, kScreenColumns, 24, kFrameFg, kBackground, kHelp);
+  if (view.notice.empty()) {
+    kit.CentreBetween(1, kScreenColumns, 24, kFrameFg, kBackground, kHelp);
+  } else {
+    kit.ClearArea(kFirstColumn, 24, kLastColumn, 24, kFrameFg, kBackground);
+    kit.CentreBetween(1, kScreenColumns, 24, kTitleFg, kBackground, view.notice);
+  }
 }
 
 }  // namespace

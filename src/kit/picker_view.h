@@ -23,6 +23,7 @@ struct PickerView {
   std::vector<DirectoryEntry> entries;
   int selected = 0;  // from 0
   int top = 0;       // the entry on the first list row
+  std::string notice;  // shown on the help row until the next key
 };
 
 // Reads the directory into the view with the first entry highlighted; false,

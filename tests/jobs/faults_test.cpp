@@ -519,10 +519,11 @@ TEST_F(faults, TrailerLineOf100000CharactersIsReadAsItsFirst255) {
   RecoverJob(job_, "DATA.!1");
 
   ExpectDone();
-  // The name field shows the cut name word (which runs on past the
-  // window, as every field write does).
+  // The name field shows the cut name word as far as the window's right
+  // frame, and nothing of it beyond.
   const std::string name_word = line.substr(trailer.size() - 8, 255 - (trailer.size() - 8));
-  EXPECT_EQ(ScreenText(Paused(), 58, 7, 23), name_word.substr(0, 23));
+  EXPECT_EQ(ScreenText(Paused(), 58, 7, 18), name_word.substr(0, 18));
+  EXPECT_EQ(ScreenText(Paused(), 76, 7, 5).find('Q'), std::string::npos);
   EXPECT_EQ(kit_.WindowCount(), 0);
   EXPECT_FALSE(cursor_.hidden());
   EXPECT_TRUE(Read("DATA.BIN") == bytes);
@@ -554,7 +555,7 @@ TEST_F(faults, EscapeSequencesInNamesAreShownAsGlyphsAndNotObeyed) {
 
   const ScreenMemory& shown = Paused();
   ExpectDone();
-  ExpectCells(shown, 58, 7, evil + "EVIL.TXT");
+  ExpectCells(shown, 58, 7, (evil + "EVIL.TXT").substr(0, 18));  // up to the window's right frame
   // The screen is not cleared: the window's title is where it was.
   EXPECT_EQ(ScreenText(shown, 32, 5, 17), " RECOVER PROCESS ");
   EXPECT_EQ(ScreenText(shown, 45, 7, 13), "Main File  : ");

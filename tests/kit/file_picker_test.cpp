@@ -193,14 +193,41 @@ TEST_F(PickerTest, NamesAreDrawnInCodePage437AndAnOverlongFormIsNoSlash) {
             (std::vector<std::string>{"[..]", "a\xFE\xFE\xFE" "b.txt", "caf\x82.txt", "price\xFE.txt"}));
 }
 
-TEST_F(PickerTest, ANameLongerThanEightyIsCut) {
-  const std::string long_name = std::string(90, 'n') + ".txt";
-  MakeFile(long_name);
+// 117 characters of folders, then the file: the whole name comes back.
+TEST_F(PickerTest, ANameDeepInFoldersComesBackWhole) {
+  const std::string folders = std::string(50, 'a') + "/" + std::string(50, 'b') + "/" + std::string(15, 'c');
+  ASSERT_EQ(folders.size(), 117u);
+  MakeDirectory(folders);
+  MakeFile(folders + "/data.zip");
+  for (int level = 0; level < 3; ++level) {
+    backend.PressExtended(scan::kDown);
+    backend.Press(key::kEnter);
+  }
   backend.PressExtended(scan::kDown);
   backend.Press(key::kEnter);
-  const ShortText name = Pick();
-  EXPECT_EQ(name.size(), 80u);
-  EXPECT_EQ(name.str(), long_name.substr(0, 80));
+  EXPECT_EQ(Pick().str(), folders + "/data.zip");
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(PickerTest, ANameOfAtMost255ComesBackWholeAndALongerOneIsRefused) {
+  const std::string folders = std::string(200, 'd');
+  MakeDirectory(folders);
+  const std::string fits = std::string(50, 'f') + ".txt";      // 200 + 1 + 54 = 255
+  const std::string too_long = std::string(51, 'g') + ".txt";  // 256
+  MakeFile(folders + "/" + fits);
+  MakeFile(folders + "/" + too_long);
+  backend.PressExtended(scan::kDown);
+  backend.Press(key::kEnter);          // into the folder
+  backend.PressExtended(scan::kEnd);   // the longer name
+  backend.Press(key::kEnter);          // refused: the picker stays
+  backend.PressExtended(scan::kUp);    // the notice goes with the next key
+  backend.Press(key::kEnter);
+  EXPECT_EQ(Pick().str(), folders + "/" + fits);
+  EXPECT_EQ(code, 0);
+  const ScreenMemory& refused = backend.AtKey(4).screen;
+  EXPECT_NE(refused.RowText(24).find("DOVETRAX: (E03) name longer than 255 characters, not chosen"), std::string::npos);
+  EXPECT_EQ(refused.At(40, 24).attribute, Attribute(14, 1));
+  EXPECT_NE(backend.AtKey(5).screen.RowText(24).find("Enter: open or choose"), std::string::npos);
 }
 
 TEST_F(PickerTest, AVanishedCurrentDirectoryIsAFailure) {
