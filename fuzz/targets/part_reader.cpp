@@ -66,6 +66,22 @@ std::string Word(std::string_view line, int n) {
   return "";
 }
 
+// What follows word n of the line, without the blanks, CRs and LFs around
+// it.
+std::string Rest(std::string_view line, int n) {
+  std::size_t pos = 0;
+  for (int found = 0; found < n; ++found) {
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    if (pos == line.size()) return "";
+    while (pos < line.size() && line[pos] != ' ') ++pos;
+  }
+  std::string_view rest = line.substr(pos);
+  const auto trimmed = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+  while (!rest.empty() && trimmed(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && trimmed(rest.back())) rest.remove_suffix(1);
+  return std::string(rest);
+}
+
 std::uint32_t ModelPartCount(const std::string& word) {
   if (word.empty()) return 0;
   std::uint64_t value = 0;
@@ -80,7 +96,8 @@ std::uint32_t ModelPartCount(const std::string& word) {
 void CheckTrailer(const ShortText& line) {
   const TrailerFields fields = ReadTrailerFields(line);
   FUZZ_CHECK(fields.checksum_token.view() == Word(line.view(), 6));
-  FUZZ_CHECK(fields.restored_name.view() == Word(line.view(), 12));
+  FUZZ_CHECK(fields.part_number == ModelPartCount(Word(line.view(), 8)));
+  FUZZ_CHECK(fields.restored_name.view() == Rest(line.view(), 11));
   FUZZ_CHECK(fields.total_parts == ModelPartCount(Word(line.view(), 10)));
 
   const ShortText carried = CarriedChecksum(fields.checksum_token);

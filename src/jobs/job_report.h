@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/part_list_text.h"
 #include "platform/console.h"
 #include "platform/program_runner.h"
 #include "text/short_text.h"
@@ -23,7 +24,8 @@ enum class ProgramPlace : std::uint8_t {
 
 // The lines of the job's messages. The status window gives each its row.
 enum class MessageLine : std::uint8_t {
-  kLast,  // "Last message:" — failures, the closing prompt
+  kLast,   // "Last message:" — failures, the closing prompt
+  kParts,  // the line above it: the parts missing, damaged or doubled
 };
 
 class JobReport {
@@ -65,6 +67,22 @@ class JobReport {
 
   virtual void Message(MessageLine /*line*/, const ShortText& /*text*/) {}
   void LastMessage(const ShortText& text) { Message(MessageLine::kLast, text); }
+
+  // Parts named (recover), on the kParts line in the words of
+  // part_list_text.h, as long as PartsWidth() allows.
+  virtual std::size_t PartsWidth() const { return ShortText::kMaxLength; }
+  // Every part number of the set that is missing, and the set's total.
+  void MissingParts(const std::vector<std::uint32_t>& missing, std::uint32_t total) {
+    Message(MessageLine::kParts, MissingPartsText(missing, total, PartsWidth()));
+  }
+  // The part files that hold damaged lines, with the parts they gave.
+  void DamagedParts(const std::vector<NamedPart>& parts) {
+    Message(MessageLine::kParts, DamagedPartsText(parts, PartsWidth()));
+  }
+  // Second copies of parts, unlike the first, that were left out.
+  void SecondCopies(const std::vector<NamedPart>& parts) {
+    Message(MessageLine::kParts, SecondCopiesText(parts, PartsWidth()));
+  }
 
   // Outside programs. ProgramNotFound reports the F(01) message (with the
   // tone and the pause of the status window).

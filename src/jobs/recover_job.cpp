@@ -1,9 +1,12 @@
 // RecoverJob: reads NAME.!1, NAME.!2, ... by the part reader's rules into a
-// fresh NAME.VEK in the current directory, checks it against the first
-// trailer's checksum, has the converter turn it back into the file that was
-// sent, and unpacks a ZIP or ARJ archive on the archiver screen.
+// fresh NAME.VEK in the current directory, each part in the place its own
+// trailer gives it, checks it against the first trailer's checksum, has the
+// converter turn it back into the file that was sent, and unpacks a ZIP or
+// ARJ archive on the archiver screen. RecoverFiles does the same from any
+// list of files.
 #include "jobs/recover_job.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,11 +15,9 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
-#include "jobs/job_text_files.h"
 #include "jobs/launcher.h"
-#include "jobs/line_count_field.h"
+#include "jobs/part_gathering.h"
 #include "jobs/part_name.h"
-#include "jobs/part_reader.h"
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/trailer_fields.h"
@@ -28,146 +29,58 @@ namespace dovetrax {
 
 namespace {
 
-// The most body lines one bulk copy takes.
-constexpr std::uint64_t kBodyRun = 1u << 20;
+// Part file numbers stop here.
+constexpr std::uint32_t kMostParts = 65535;
 
-struct RecoverRun {
-  RecoverRun(JobRun& context, const ShortText& name_stem)
-      : job(context), stem(name_stem), text_file(StripPath(StripExtension(name_stem + ".!")) + ".VEK") {}
-
-  JobRun& job;
-  ShortText stem;       // the given name before its extension, directory included
-  ShortText text_file;  // NAME.VEK, always in the current directory
-  bool first_trailer = true;
-  bool text_file_started = false;
-  std::uint32_t body_lines = 0;
-  std::uint32_t total_parts = 1;
-  TrailerFields first;  // from the first trailer of the job
-  ShortText restored;   // the name the converter restored the file under
-
-  JobReport& report() { return job.report; }
-  JobState& state() { return job.state; }
-  void Fail(const ShortText& message) { report().LastMessage(message); }
-};
-
-// The rebuilt file is started afresh at the first part file, so that lines
-// left by an earlier job never stand before the new ones; later part files
-// append to it.
-bool OpenTextFile(RecoverRun& run) {
-  JobState& state = run.state();
-  if (run.text_file_started) return OpenOutputText(state, run.text_file);
-  run.text_file_started = CreateOutputText(state, run.text_file);
-  return run.text_file_started;
+// Reads one numbered part file; false after a failure. `opened` tells
+// whether it was there.
+bool ReadNumbered(Gathering& g, const ShortText& stem, std::uint32_t number, bool& opened) {
+  const ShortText name = PartFileName(stem, number);
+  const bool read = ReadPartFile(g, name, opened);
+  if (opened) g.job.report.PartRead(number, name);
+  return read || !opened;
 }
 
-// The part file that the text file is, if any: NAME.VEK is started afresh
-// at the first part file and appended to after every other, so it must be
-// none of them. Before the first, every part file of the set is looked at.
-std::optional<ShortText> TextFileIsAPartFile(const RecoverRun& run, const ShortText& part_name) {
-  if (!run.text_file_started) return PartFileThatIs(run.text_file, run.stem);
-  const std::optional<FileIdentity> text = IdentifyFile(run.text_file);
-  if (text && text == IdentifyFile(part_name)) return part_name;
-  return std::nullopt;
-}
-
-void TakeTrailer(RecoverRun& run, const ShortText& line) {
-  ++run.state().part_number;
-  if (!run.first_trailer) return;
-  run.first_trailer = false;
-  run.first = ReadTrailerFields(line);
-  run.total_parts = run.first.total_parts;
-  run.report().TotalParts(run.total_parts);
-  run.report().MainFile(run.first.restored_name);
-}
-
-// Reads one open part file to its end, appending its body lines; false
+// NAME.!1, NAME.!2, ... as long as parts are missing: a file that holds
+// several parts moves the next number past them. Before giving up on a
+// missing part, every NAME.!k of the set not read yet is read too. False
 // after a failure, whose message is shown.
-bool ReadPartFile(RecoverRun& run, const ShortText& part_name) {
-  JobState& state = run.state();
-  const std::uint32_t part_before = state.part_number;
-  PartReader reader;
-  reader.StartFile();
-  ShortText line;
-  LineCountField count(run.report(), run.body_lines);
-  bool written = true;
-  while (written && !state.input.AtEnd()) {
-    if (reader.inside_part() && reader.quote_depth() == 0) {
-      // Inside a part only a line that starts with '=' can be a trailer:
-      // runs of other lines are body and move in bulk.
-      const std::uint64_t copied = state.input.CopyLines(state.output, kBodyRun, '=');
-      if (copied > 0) {
-        run.body_lines += static_cast<std::uint32_t>(copied);
-        written = !state.output.failed();
-        count.Advance(copied);
-        continue;
-      }
-    }
-    state.input.ReadLine(line);
-    switch (reader.Take(line)) {
-      case PartReader::LineKind::kTrailer:
-        TakeTrailer(run, line);
-        break;
-      case PartReader::LineKind::kBody:
-        ++run.body_lines;
-        written = state.output.WriteLine(line);
-        count.Step();
-        break;
-      case PartReader::LineKind::kHeader:
-      case PartReader::LineKind::kIgnored:
-        break;
-    }
+bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
+  std::vector<bool> read(kMostParts + 2, false);
+  bool opened = true;
+  for (std::uint32_t number = 1; number <= kMostParts && !g.assembly.complete();) {
+    if (!ReadNumbered(g, stem, number, opened)) return false;
+    if (!opened) break;
+    read[number] = true;
+    number = std::max(number + 1, g.trailers + 1);
   }
-  const bool readFailed = state.input.failed();
-  state.input.Close();
-  const bool closed = state.output.Close();
-  if (readFailed) {
-    run.Fail(FatalMessage("F(03)", "can't read: " + part_name));
-  } else if (!written || !closed) {
-    run.Fail(FatalMessage("F(03)", "can't write: " + run.text_file));
-  } else if (state.part_number == part_before) {
-    // The part number moves on only at a trailer: this file would be tried
-    // again and again.
-    run.Fail(FatalMessage("F(08)", "no part in: " + part_name));
-  } else if (reader.inside_part()) {
-    run.Fail(FatalMessage("F(08)", "no trailer in: " + part_name));
-  } else {
-    return true;
-  }
-  return false;
-}
-
-// The part loop; false after a failure, whose message is shown.
-bool RebuildTextFile(RecoverRun& run) {
-  JobState& state = run.state();
-  while (!state.recovery_finished) {
-    const ShortText part_name = PartFileName(run.stem, state.part_number);
-    if (!OpenPartText(state, part_name)) {
-      state.recovery_finished = true;
-      if (std::uint64_t{run.total_parts} + 1 != state.part_number) {
-        run.Fail(FatalMessage("F(04)", part_name + " missing."));
-        return false;
-      }
-      return true;
-    }
-    run.report().PartRead(state.part_number, part_name);
-    if (const std::optional<ShortText> part = TextFileIsAPartFile(run, part_name)) {
-      state.input.Close();
-      state.recovery_finished = true;
-      run.Fail(FatalMessage("F(09)", "source would be overwritten: " + *part));
-      return false;
-    }
-    if (!OpenTextFile(run)) {
-      state.input.Close();
-      state.recovery_finished = true;
-      run.Fail(FatalMessage("F(03)", "can't write: " + run.text_file));
-      return false;
-    }
-    if (!ReadPartFile(run, part_name)) {
-      state.recovery_finished = true;
-      return false;
-    }
+  const std::uint32_t total = g.assembly.key() ? g.assembly.key()->total_parts : 0;
+  for (std::uint32_t number = 1; number <= total && !g.assembly.complete(); ++number) {
+    if (read[number]) continue;
+    if (!ReadNumbered(g, stem, number, opened)) return false;
+    read[number] = true;
   }
   return true;
+}
+
+bool ReadListedFiles(Gathering& g, const std::vector<ShortText>& files) {
+  for (const ShortText& name : files) {
+    bool opened = false;
+    if (ReadPartFile(g, name, opened)) continue;
+    if (!opened) g.Fail(FatalMessage("F(02)", "can't read: " + name));
+    return false;
+  }
+  return true;
+}
+
+// The set is complete, or the F(04) message names the first missing part
+// file and the line above it every missing part.
+bool CheckComplete(Gathering& g, const ShortText& stem) {
+  if (g.assembly.complete()) return true;
+  const std::uint32_t total = g.assembly.key() ? g.assembly.key()->total_parts : 0;
+  if (total > 0) g.job.report.MissingParts(g.assembly.Missing(), total);
+  g.Fail(FatalMessage("F(04)", PartFileName(stem, g.assembly.FirstMissing()) + " missing."));
+  return false;
 }
 
 // The name the converter reports it restored the file under: the first line
@@ -182,39 +95,40 @@ ShortText ReportedName(const std::string& report) {
 }
 
 // Scan, checksum test, conversion back; false after a failure, whose
-// message is shown.
-bool CheckAndConvert(RecoverRun& run) {
-  JobState& state = run.state();
-  JobReport& report = run.report();
+// message is shown. `restored`: the name the converter restored the file
+// under.
+bool CheckAndConvert(Gathering& g, ShortText& restored) {
+  JobState& state = g.job.state;
+  JobReport& report = g.job.report;
   report.ClearLineNumber();
-  if (!ScanFile(report, state, run.text_file)) {
-    run.Fail(FatalMessage("F(02)", "can't read: " + run.text_file));
+  if (!ScanFile(report, state, g.text_file)) {
+    g.Fail(FatalMessage("F(02)", "can't read: " + g.text_file));
     return false;
   }
   // What follows "0x", compared exactly: letter case counts.
-  if (CarriedChecksum(run.first.checksum_token) != state.checksum_text) {
-    run.Fail(FatalMessage("F(05)", "BAD CRC in file: " + run.text_file));
+  if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) {
+    g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
     return false;
   }
   report.State("Convert to VEK file  ");
-  report.Destination(run.text_file);
-  const LaunchResult converter = RunExternal(run.job, kConverterName, LowerText(run.text_file), true);
+  report.Destination(g.text_file);
+  const LaunchResult converter = RunExternal(g.job, kConverterName, LowerText(g.text_file), true);
   if (!converter.found) return false;
-  run.restored = ReportedName(converter.report);
+  restored = ReportedName(converter.report);
   if (converter.exit_status != 0) {
     // NAME.VEK stays, so that nothing rebuilt is lost.
-    run.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    g.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
-  DeleteFileInBackground(run.text_file);
+  DeleteFileInBackground(g.text_file);
   return true;
 }
 
-void RunArchiver(RecoverRun& run, const ShortText& title, const ShortText& program,
+void RunArchiver(Gathering& g, const ShortText& title, const ShortText& program,
                  const std::vector<std::string>& arguments) {
-  run.report().OpenArchiver(title);
-  RunExternal(run.job, program, arguments, false);
-  run.report().CloseArchiver();
+  g.job.report.OpenArchiver(title);
+  RunExternal(g.job, program, arguments, false);
+  g.job.report.CloseArchiver();
 }
 
 // An archiver would read these as a pattern and unpack whatever matches.
@@ -224,7 +138,7 @@ bool ReadsAsPattern(const ShortText& name) { return name.view().find_first_of("*
 // restored, by the name it lies under, never the trailer's word and never a
 // pattern. Whether the archiver was found or how it ended does not change
 // the outcome.
-void Unpack(RecoverRun& run, const ShortText& restored) {
+void Unpack(Gathering& g, const ShortText& restored) {
   if (restored.empty()) return;
   const ShortText extension = ArchiveExtension(restored);
   const bool zip = extension == "ZIP";
@@ -232,34 +146,101 @@ void Unpack(RecoverRun& run, const ShortText& restored) {
   const ShortText title = zip ? " PKWARE " : " ARJ ";
   const ShortText program = zip ? "PKUNZIP.EXE" : "ARJ.EXE";
   if (ReadsAsPattern(restored)) {
-    run.report().OpenArchiver(title);
-    run.report().ProgramRefused(FatalMessage("F(10)", "can't unpack: " + restored));
-    run.report().CloseArchiver();
+    g.job.report.OpenArchiver(title);
+    g.job.report.ProgramRefused(FatalMessage("F(10)", "can't unpack: " + restored));
+    g.job.report.CloseArchiver();
     return;
   }
   std::vector<std::string> arguments;
   if (!zip) arguments.emplace_back("x");
   arguments.push_back(ArchiverFileArgument(restored).str());
-  RunArchiver(run, title, program, arguments);
+  RunArchiver(g, title, program, arguments);
+}
+
+// Second copies unlike the first, named on the parts line when nothing
+// else stands there.
+void NameSecondCopies(Gathering& g) {
+  std::vector<NamedPart> copies;
+  for (const PartAssembly::SecondCopy& copy : g.assembly.second_copies()) {
+    copies.push_back(NamedPart{StripPath(g.files[copy.file]), copy.number});
+  }
+  if (!copies.empty()) g.job.report.SecondCopies(copies);
+}
+
+RecoverOutcome Outcome(const Gathering& g, bool done) {
+  RecoverOutcome outcome;
+  outcome.done = done;
+  outcome.set = g.assembly.key();
+  for (const PartAssembly::OtherSet& set : g.assembly.other_sets()) {
+    RecoveredSet other{set.key, {}};
+    for (const std::uint32_t file : set.files) other.files.push_back(g.files[file]);
+    outcome.other_sets.push_back(other);
+  }
+  return outcome;
+}
+
+// The common course of both entries once the files are read.
+bool Conclude(Gathering& g, bool gathered, const ShortText& stem) {
+  const bool closed = g.assembly.Finish();
+  if (gathered && !closed) {
+    g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+    return false;
+  }
+  if (!gathered || !CheckComplete(g, stem)) return false;
+  NameSecondCopies(g);
+  ShortText restored;
+  if (!CheckAndConvert(g, restored)) return false;
+  Unpack(g, restored);
+  return true;
+}
+
+void StartReport(JobRun& job) {
+  job.state.part_number = 1;
+  job.state.recovery_finished = false;
+  job.report.Open(" RECOVER PROCESS ");
+  job.report.State("Recover VEK file  ");
+  job.report.ExportTo("");
 }
 
 }  // namespace
 
-void RecoverJob(JobRun& job, const ShortText& first_part_name) {
-  JobState& state = job.state;
-  JobReport& report = job.report;
-  state.part_number = 1;
-  report.Open(" RECOVER PROCESS ");
+RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
+  StartReport(job);
   const ShortText stem = StripExtension(first_part_name);
-  report.State("Recover VEK file  ");
-  report.ExportTo("");
+  Gathering g(job, StripPath(StripExtension(stem + ".!")) + ".VEK", std::nullopt);
+  // NAME.VEK is started afresh: it must be none of the part files.
+  bool gathered = false;
+  if (const std::optional<ShortText> part = PartFileThatIs(g.text_file, stem)) {
+    g.Fail(FatalMessage("F(09)", "source would be overwritten: " + *part));
+  } else {
+    gathered = ReadNumberedFiles(g, stem);
+  }
+  job.state.part_number = g.trailers + 1;
+  job.state.recovery_finished = true;
+  const bool done = Conclude(g, gathered, stem);
+  job.report.End(done, "Recover file DONE      ");
+  return Outcome(g, done);
+}
 
-  RecoverRun run(job, stem);
-  state.recovery_finished = false;
-
-  const bool done = RebuildTextFile(run) && CheckAndConvert(run);
-  if (done) Unpack(run, run.restored);
-  report.End(done, "Recover file DONE      ");
+RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
+  StartReport(job);
+  const ShortText first = files.empty() ? ShortText() : files.front();
+  Gathering g(job, StripPath(StripExtension(first)) + ".VEK", wanted);
+  bool gathered = !files.empty();
+  const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
+  for (const ShortText& name : files) {
+    if (gathered && text && text == IdentifyFile(name)) {
+      g.Fail(FatalMessage("F(09)", "source would be overwritten: " + name));
+      gathered = false;
+    }
+  }
+  if (files.empty()) g.Fail(FatalMessage("F(02)", "can't read: no part file given"));
+  if (gathered) gathered = ReadListedFiles(g, files);
+  // The F(04) message names part files by the set's own name.
+  const ShortText stem = g.assembly.key() ? StripExtension(StripPath(g.assembly.key()->name)) : StripExtension(first);
+  const bool done = Conclude(g, gathered, stem);
+  job.report.End(done, "Recover file DONE      ");
+  return Outcome(g, done);
 }
 
 void RecoverJob(JobContext& job, const ShortText& first_part_name) {

@@ -1,15 +1,39 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "jobs/job_context.h"
+#include "jobs/part_assembly.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
 
-// Joins the parts starting at the first part file, checks, converts back
-// and unpacks a ZIP or ARJ archive.
-// Reports through the job's report.
-void RecoverJob(JobRun& job, const ShortText& first_part_name);
-// The same in the status window of the full-screen program.
+// A set met in the files, and the files it was met in.
+struct RecoveredSet {
+  SetKey key;
+  std::vector<ShortText> files;
+};
+
+// How a recover ended: done or not, the set it gathered (none when no
+// trailer was read), and the other sets whose parts stood in the same files
+// and were left out; each can be recovered as its own set with RecoverFiles.
+struct RecoverOutcome {
+  bool done = false;
+  std::optional<SetKey> set;
+  std::vector<RecoveredSet> other_sets;
+};
+
+// Joins the parts starting at the first part file (NAME.!1, NAME.!2, ...),
+// each in the place its trailer gives it, checks, converts back and unpacks
+// a ZIP or ARJ archive. Reports through the job's report.
+RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name);
+// The same from the files given, every one read whole in the order given:
+// the set is `wanted`, or else the set of the first trailer read. NAME.VEK
+// takes its NAME from the first file's name.
+RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files,
+                            const std::optional<SetKey>& wanted = std::nullopt);
+// RecoverJob in the status window of the full-screen program.
 void RecoverJob(JobContext& job, const ShortText& first_part_name);
 
 }  // namespace dovetrax

@@ -36,6 +36,11 @@ constexpr std::uint8_t kFileSizeRow = 12;
 // The last message stands one column right of the State value's column.
 constexpr std::uint8_t kMessageColumn = 21;
 constexpr std::uint8_t kMessageRow = 18;
+// The parts named stand on the row above the last message, from the same
+// column to the window's right frame, in blanks to the frame so that a
+// shorter text wipes a longer one.
+constexpr std::uint8_t kPartsRow = 17;
+constexpr std::size_t kPartsWidth = 54;
 // Where the converter's output starts, below the fields.
 constexpr int kProgramColumn = 7;
 constexpr int kProgramRow = 16;
@@ -117,8 +122,16 @@ void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
     case MessageLine::kLast:
       PutName(console_, kMessageColumn, kMessageRow, text);
       break;
+    case MessageLine::kParts: {
+      ShortText line(text.view().substr(0, kPartsWidth));
+      while (line.size() < kPartsWidth) line += " ";
+      PutField(console_, kMessageColumn, kPartsRow, line);
+      break;
+    }
   }
 }
+
+std::size_t StatusWindowReport::PartsWidth() const { return kPartsWidth; }
 
 void StatusWindowReport::ProgramNotFound(const ShortText& message) {
   LastMessage(message);

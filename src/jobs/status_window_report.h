@@ -34,6 +34,7 @@ class StatusWindowReport : public JobReport {
   Console* LineNumberScreen() override { return &console_; }
 
   void Message(MessageLine line, const ShortText& text) override;
+  std::size_t PartsWidth() const override;
 
   void ProgramNotFound(const ShortText& message) override;
   ProgramRun RunProgram(ProgramPlace place, const std::string& path,

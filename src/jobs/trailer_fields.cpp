@@ -16,9 +16,23 @@ constexpr std::uint32_t kMostParts = 65535;
 TrailerFields ReadTrailerFields(const ShortText& trailer_line) {
   TrailerFields fields;
   fields.checksum_token = ExtractWords(trailer_line, 6, 1);
+  fields.part_number = PartCount(ExtractWords(trailer_line, 8, 1));
   fields.total_parts = PartCount(ExtractWords(trailer_line, 10, 1));
-  fields.restored_name = ExtractWords(trailer_line, 12, 1);
+  fields.restored_name = RestAfterWord(trailer_line, 11);
   return fields;
+}
+
+ShortText RestAfterWord(const ShortText& line, std::uint8_t word) {
+  const std::string_view text = line.view();
+  std::size_t at = 0;
+  for (std::uint8_t found = 0; found < word; ++found) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at == text.size()) return ShortText();
+    while (at < text.size() && text[at] != ' ') ++at;
+  }
+  ShortText rest(text.substr(at));
+  TrimText(rest);
+  return rest;
 }
 
 std::uint32_t PartCount(const ShortText& word) {

@@ -11,11 +11,18 @@ namespace dovetrax {
 
 struct TrailerFields {
   ShortText checksum_token;  // word 6: "0x" and the checksum text
+  std::uint32_t part_number = 0;  // word 8
   std::uint32_t total_parts = 0;  // word 10
-  ShortText restored_name;   // word 12: the name of the file that was sent
+  // The name of the file that was sent: all that follows word 11 ("Prg:"),
+  // trimmed, so that a name with blanks comes back whole.
+  ShortText restored_name;
 };
 
 TrailerFields ReadTrailerFields(const ShortText& trailer_line);
+
+// The text after word `word` of the line (its blanks included), trimmed;
+// empty when the line has fewer words.
+ShortText RestAfterWord(const ShortText& line, std::uint8_t word);
 
 // A decimal number from 0 to 65535; any other word (empty, signed, with
 // other characters, larger) counts as 0.

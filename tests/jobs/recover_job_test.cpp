@@ -17,6 +17,7 @@
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
+#include "jobs/status_window_report.h"
 
 namespace dovetrax {
 namespace {
@@ -185,6 +186,13 @@ TEST_F(RecoverJobTest, FindsThePartsWhereverTheTrailersSayTheyEnd) {
        all},
       {"a byte order mark before the file and before a header",
        [&] { return Files{{"DEMO.!1", "\xEF\xBB\xBF" + p[0] + "\xEF\xBB\xBF" + p[1] + p[2]}}; }, all},
+      {"a part of a larger set after a complete one is never read",
+       [&] {
+         const auto one = PartsOf({{"a"}});
+         const auto two = PartsOf({{"a"}, {"b"}});
+         return Files{{"DEMO.!1", one[0]}, {"DEMO.!2", two[1]}};
+       },
+       "a\r\n"},
       {"a NAME.VEK left here before is started afresh",
        [&] { return Files{{"DEMO.VEK", "LEFT OVER\r\n"}, {"DEMO.!1", p[0] + p[1] + p[2]}}; }, all},
   };
@@ -274,13 +282,6 @@ TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
          return Files{{"../parts/DEMO.!1", p[0]}, {"../parts/DEMO.!2", p[1]}};
        },
        "../parts/DEMO.!1", "DOVETRAX: F(04) Fata error!   ../parts/DEMO.!3 missing.", "a\r\nb\r\n"},
-      {"more parts than the first trailer says",
-       [&] {
-         const auto one = PartsOf({{"a"}});
-         const auto two = PartsOf({{"a"}, {"b"}});
-         return Files{{"DEMO.!1", one[0]}, {"DEMO.!2", two[1]}};
-       },
-       "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!3 missing.", "a\r\nb\r\n"},
       {"a total of 70000 counts as 0",
        [&] { return Files{{"DEMO.!1", HeaderText("3") + "\r\na\r\n" + TrailerText("0x3D", 1, "70000", "D.TXT") + "\r\n"}}; },
        "DEMO.!1", "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.", "a\r\n"},
@@ -428,6 +429,123 @@ TEST_F(RecoverJobTest, FirstTrailerTotalOutside0To65535CountsAs0) {
   }
 }
 
+TEST_F(RecoverJobTest, PartsArePlacedByTheirOwnNumbersWhateverFilesTheyCameIn) {
+  const std::vector<std::string> p = PartsOf({NumberedLines(1, 3), NumberedLines(4, 6), NumberedLines(7, 8), {"L9"}});
+  const std::string all = Joined(NumberedLines(1, 9));
+  const std::string stale = PartsOf({{"OLD1"}, {"OLD2"}, {"OLD3"}}, "DEMO.OLD")[1];
+  std::string damaged_copy = p[2];
+  damaged_copy.replace(damaged_copy.find("L7"), 2, "L?");
+  const std::vector<LayoutCase> cases = {
+      {"shuffled over the part files", [&] { return Files{{"DEMO.!1", p[2]}, {"DEMO.!2", p[0]}, {"DEMO.!3", p[3]}, {"DEMO.!4", p[1]}}; }, all},
+      {"all in one file, last first", [&] { return Files{{"DEMO.!1", p[3] + p[2] + p[1] + p[0]}}; }, all},
+      {"an identical copy is dropped", [&] { return Files{{"DEMO.!1", p[0] + p[1] + p[0] + p[1] + p[2]}, {"DEMO.!4", p[3]}}; }, all},
+      {"a stale part of another set in the way",
+       [&] { return Files{{"DEMO.!1", p[0]}, {"DEMO.!2", stale}, {"DEMO.!3", p[2]}, {"DEMO.!4", p[1] + p[3]}}; }, all},
+      {"a part that waits, then a copy of it", [&] { return Files{{"DEMO.!1", p[1] + p[1] + p[0] + p[3] + p[2]}}; }, all},
+      {"parts of two sets in one file", [&] { return Files{{"DEMO.!1", p[0] + stale + p[1] + stale + p[2] + p[3]}}; }, all},
+      {"a quoted part among plain ones",
+       [&] {
+         std::string quoted;
+         for (std::size_t at = 0, end; (end = p[1].find("\r\n", at)) != std::string::npos; at = end + 2) {
+           quoted += "> " + p[1].substr(at, end - at) + "\n";
+         }
+         return Files{{"DEMO.!1", p[0] + "Someone wrote:\n" + quoted + p[2] + p[3]}};
+       },
+       all},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    const Files files = c.files();
+    Place(files);
+
+    RecoverJob(job_, "DEMO.!1");
+
+    ExpectDone();
+    EXPECT_EQ(Read(Root("converted.vek")), c.rebuilt);
+    ExpectUnchanged(files);
+  }
+}
+
+TEST_F(RecoverJobTest, ADifferingSecondCopyIsLeftOutAndNamed) {
+  const std::vector<std::string> p = PartsOf({{"a"}, {"b"}, {"c"}});
+  std::string other = p[1];
+  other.replace(other.find("\r\nb\r\n"), 5, "\r\nB\r\n");
+  Place({{"DEMO.!1", p[0] + p[1]}, {"DEMO.!3", other + p[2]}});
+
+  RecoverJob(job_, "DEMO.!1");
+
+  ExpectDone();
+  EXPECT_EQ(Read(Root("converted.vek")), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(ScreenText(Paused(), 21, 17, 54), "DOVETRAX: differing copy left out: DEMO.!3 (part 2)   ");
+}
+
+TEST_F(RecoverJobTest, EveryMissingPartIsListedAboveTheF04Message) {
+  const std::vector<std::string> p = PartsOf({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}});
+  // Parts 2, 4 and 5 missing; NAME.!2 does not open, and NAME.!3, NAME.!6
+  // and NAME.!7 are still read before the job gives up.
+  Place({{"DEMO.!1", p[0]}, {"DEMO.!3", p[2]}, {"DEMO.!6", p[6] + p[5]}});
+
+  RecoverJob(job_, "DEMO.!1");
+
+  ExpectFailed("DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
+  EXPECT_EQ(ScreenText(Paused(), 21, 17, 54), "DOVETRAX: missing parts 2, 4-5 of 7                   ");
+  // What was gathered stays in NAME.VEK, in order.
+  EXPECT_EQ(Read("DEMO.VEK"), "a\r\n");
+}
+
+TEST_F(RecoverJobTest, PartsOfAnotherSetAreLeftOutAndCanBeRecoveredAsTheirOwnSet) {
+  const std::vector<std::string> a = PartsOf({{"a1"}, {"a2"}}, "A.TXT");
+  const std::vector<std::string> b = PartsOf({{"b1"}, {"b2"}, {"b3"}}, "B.TXT");
+  Place({{"MIXED.!1", b[1] + a[0] + b[0] + a[1] + b[2]}, {"MIXED.!3", b[2]}});
+  StatusWindowReport window(kit_, cursor_);
+  JobRun run{window, state_, job_.program_folder};
+
+  const RecoverOutcome first = RecoverJob(run, "MIXED.!1");
+
+  ExpectDone();
+  EXPECT_TRUE(first.done);
+  EXPECT_EQ(Read(Root("converted.vek")), "b1\r\nb2\r\nb3\r\n");
+  ASSERT_EQ(first.other_sets.size(), 1u);
+  EXPECT_EQ(first.other_sets[0].key.name, "A.TXT");
+  EXPECT_EQ(first.other_sets[0].key.total_parts, 2u);
+  EXPECT_EQ(first.other_sets[0].files, std::vector<ShortText>{"MIXED.!1"});
+
+  Clear();
+  Place({{"MIXED.!1", b[1] + a[0] + b[0] + a[1] + b[2]}});
+  const RecoverOutcome second = RecoverFiles(run, first.other_sets[0].files, first.other_sets[0].key);
+
+  ExpectDone();
+  EXPECT_TRUE(second.done);
+  EXPECT_EQ(Read(Root("converted.vek")), "a1\r\na2\r\n");
+  EXPECT_EQ(Read(Root("vek.args")), "[MIXED.VEK]\n");
+  ASSERT_EQ(second.other_sets.size(), 1u);
+  EXPECT_EQ(second.other_sets[0].key.name, "B.TXT");
+}
+
+TEST_F(RecoverJobTest, RecoverFilesReadsEveryFileGivenInAnyOrder) {
+  const std::vector<std::string> p = PartsOf({{"a"}, {"b"}, {"c"}});
+  Place({{"in/third.eml", p[2]}, {"in/rest.txt", p[1] + p[0]}, {"in/none.txt", "no part here\r\n"}});
+  StatusWindowReport window(kit_, cursor_);
+  JobRun run{window, state_, job_.program_folder};
+
+  EXPECT_TRUE(RecoverFiles(run, {"in/third.eml", "in/rest.txt"}).done);
+  ExpectDone();
+  EXPECT_EQ(Read(Root("converted.vek")), "a\r\nb\r\nc\r\n");
+  EXPECT_EQ(Read(Root("vek.args")), "[third.VEK]\n");
+
+  Clear();
+  Place({{"in/third.eml", p[2]}});
+  EXPECT_FALSE(RecoverFiles(run, {"in/third.eml"}).done);
+  // Named by the set's own name.
+  ExpectFailed("DOVETRAX: F(04) Fata error!   DEMO.!1 missing.");
+  EXPECT_EQ(ScreenText(Paused(), 21, 17, 34), "DOVETRAX: missing parts 1-2 of 3  ");
+
+  Clear();
+  EXPECT_FALSE(RecoverFiles(run, {"in/gone.txt"}).done);
+  ExpectFailed("DOVETRAX: F(02) Fata error!   can't read: in/gone.txt");
+}
+
 struct ArchiveCase {
   std::string restored;  // word 12 of the first trailer
   std::string made;      // what the converter makes here and reports; empty: nothing
@@ -442,6 +560,8 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
   const std::vector<ArchiveCase> cases = {
       {"DATA.zip", "DATA.zip", "unzip", " PKWARE ", "[DATA.zip]\n"},
       {"DATA.ARJ", "DATA.ARJ", "arj", " ARJ ", "[x]\n[DATA.ARJ]\n"},
+      // The name is all that follows "Prg:", so a name with blanks survives.
+      {"MY FILE.ZIP", "MY FILE.ZIP", "unzip", " PKWARE ", "[MY FILE.ZIP]\n"},
       {"DATA.LZH", "DATA.LZH", "", "", ""},
       {"DATA.TXT", "DATA.TXT", "", "", ""},
       // No dot: the first three characters decide.

@@ -88,5 +88,18 @@ TEST_F(TransportTest, EveryTransportIsRecoveredByteForByte) {
   }
 }
 
+// A whole mailbox saved as NAME.!1, its parts in the order they arrived
+// and one of them twice.
+TEST_F(TransportTest, AMailboxInAnyOrderWithADuplicate) {
+  const std::string data = RandomBytes(9000, 12);
+  const std::uint32_t parts = SplitInto("DEMO.BIN", data, 2);
+  Carry("mbox_shuffled_with_a_duplicate", "DEMO", parts);
+
+  RecoverJob(job_, "DEMO.!1");
+
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+  EXPECT_TRUE(Read("DEMO.BIN") == data);
+}
+
 }  // namespace
 }  // namespace dovetrax

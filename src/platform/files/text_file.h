@@ -108,6 +108,22 @@ class TextWriter {
   // WriteLine of each would; at most BlockRoom() of them.
   void AppendLineBytes(const char* bytes, std::size_t size);
 
+  // Regions of what was written, for a file that keeps pieces and moves
+  // them about (the recover job's NAME.VEK and its scratch file):
+  // Makes a scratch file (scratch_file.h) the writer's file.
+  bool CreateScratch();
+  // Where the next line goes: the bytes in the file and in the block.
+  std::uint64_t Offset() const;
+  // Writes the block out and cuts the file back to `offset` bytes, where
+  // the next line then goes; false on an error.
+  bool CutBack(std::uint64_t offset);
+  // Appends `size` bytes of this file, from `offset`, to `to`; false on an
+  // error (the failing writer reports failed()).
+  bool CopyRegion(std::uint64_t offset, std::uint64_t size, TextWriter& to);
+  // True when `size` bytes of this file from `offset` and of `other` from
+  // `other_offset` are the same; false when they differ or cannot be read.
+  bool SameRegion(std::uint64_t offset, TextWriter& other, std::uint64_t other_offset, std::uint64_t size);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,0 +1,113 @@
+// One part file read into the gathering; see part_gathering.h.
+#include "jobs/part_gathering.h"
+
+#include "jobs/job_messages.h"
+#include "jobs/job_text_files.h"
+#include "jobs/line_count_field.h"
+#include "jobs/part_reader.h"
+#include "jobs/trailer_fields.h"
+#include "platform/files/file_identity.h"
+
+namespace dovetrax {
+
+namespace {
+
+// The most body lines one bulk copy takes.
+constexpr std::uint64_t kBodyRun = 1u << 20;
+
+// NAME.VEK is started at the first part file and kept open to the end; it
+// must never be one of the files read.
+bool ReadyTextFile(Gathering& g, const ShortText& name) {
+  const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
+  if (text && text == IdentifyFile(name)) {
+    g.Fail(FatalMessage("F(09)", "source would be overwritten: " + name));
+    return false;
+  }
+  if (g.assembly.started()) return true;
+  if (g.assembly.Start(g.text_file)) return true;
+  g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  return false;
+}
+
+void TakeTrailer(Gathering& g, const ShortText& line) {
+  ++g.trailers;
+  g.assembly.EndPart(ReadTrailerFields(line));
+  if (g.set_shown || !g.assembly.key()) return;
+  g.set_shown = true;
+  g.job.report.TotalParts(g.assembly.key()->total_parts);
+  g.job.report.MainFile(g.assembly.key()->name);
+}
+
+// The lines of the open file through the reader; false when a write failed.
+bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file) {
+  TextReader& input = g.job.state.input;
+  TextWriter& text = g.assembly.text();
+  LineCountField count(g.job.report, g.body_lines);
+  ShortText line;
+  while (!input.AtEnd()) {
+    if (reader.inside_part() && reader.quote_depth() == 0) {
+      // Inside a part only a line that starts with '=' can be a trailer:
+      // runs of other lines are body and move in bulk.
+      const std::uint64_t copied = input.CopyLines(text, kBodyRun, '=');
+      if (copied > 0) {
+        g.assembly.AddLines(copied);
+        g.body_lines += copied;
+        count.Advance(copied);
+        if (text.failed()) return false;
+        continue;
+      }
+    }
+    input.ReadLine(line);
+    switch (reader.Take(line)) {
+      case PartReader::LineKind::kHeader:
+        g.assembly.BeginPart(file);
+        break;
+      case PartReader::LineKind::kTrailer:
+        TakeTrailer(g, line);
+        break;
+      case PartReader::LineKind::kBody:
+        if (!text.WriteLine(line)) return false;
+        g.assembly.AddLines(1);
+        ++g.body_lines;
+        count.Step();
+        break;
+      case PartReader::LineKind::kIgnored:
+        break;
+    }
+  }
+  return !text.failed();
+}
+
+}  // namespace
+
+bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
+  JobState& state = g.job.state;
+  opened = OpenPartText(state, name);
+  if (!opened) return false;
+  if (!ReadyTextFile(g, name)) {
+    state.input.Close();
+    return false;
+  }
+  const auto file = static_cast<std::uint32_t>(g.files.size());
+  g.files.push_back(name);
+  const std::uint32_t trailers_before = g.trailers;
+  PartReader reader;
+  reader.StartFile();
+  const bool written = TakeLines(g, reader, file);
+  const bool read_failed = state.input.failed();
+  state.input.Close();
+  if (read_failed) {
+    g.Fail(FatalMessage("F(03)", "can't read: " + name));
+  } else if (!written) {
+    g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  } else if (g.trailers == trailers_before) {
+    g.Fail(FatalMessage("F(08)", "no part in: " + name));
+  } else if (reader.inside_part()) {
+    g.Fail(FatalMessage("F(08)", "no trailer in: " + name));
+  } else {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,39 @@
+// Reading part files into the set being gathered: each file by the part
+// reader's rules, its body lines into the assembly (part_assembly.h), its
+// trailers placing the parts. The recover job decides which files are read;
+// this is how each one is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "jobs/job_context.h"
+#include "jobs/part_assembly.h"
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+struct Gathering {
+  Gathering(JobRun& context, const ShortText& text_file_name, std::optional<SetKey> wanted)
+      : job(context), text_file(text_file_name), assembly(std::move(wanted)) {}
+
+  JobRun& job;
+  ShortText text_file;  // NAME.VEK, in the current directory
+  PartAssembly assembly;
+  std::vector<ShortText> files;  // every file read, in order; parts name theirs by index
+  std::uint64_t body_lines = 0;  // the Line number field
+  std::uint32_t trailers = 0;    // every trailer read, of any set
+  bool set_shown = false;        // the set's total and name are in their fields
+
+  void Fail(const ShortText& message) { job.report.LastMessage(message); }
+};
+
+// Opens the part file by the reading rules of part files (any line end, saved
+// mail decoded), checks that it is not NAME.VEK itself (F(09)), starts
+// NAME.VEK at the first file (F(03)) and reads the file to its end. False
+// when it does not open (`opened` tells which) or after a failure, whose
+// message is shown.
+bool ReadPartFile(Gathering& gathering, const ShortText& name, bool& opened);
+
+}  // namespace dovetrax
