@@ -7,6 +7,7 @@
 # it with the menu intact.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/fixtures/session.sh"
+source "$(cd "$(dirname "$0")" && pwd)/fixtures/picker.sh"
 e2e_init
 
 home="$work/home"
@@ -15,48 +16,6 @@ echo first >"$home/AAA.TXT"
 echo last >"$home/ZZZ.TXT"
 echo other >"$home/inbox/other.txt"
 head -c 3000 /dev/urandom >"$home/inbox/picked.bin"
-
-bar_style='fg=30 bg=46'
-
-# The list row (4 to 22) that shows ENTRY as its name, or nothing.
-row_of() {  # ENTRY
-  local row shown
-  for ((row = 4; row <= 22; row++)); do
-    shown=$(tmux_cell_text "$row" 4 60)
-    if [ "${shown%"${shown##*[! ]}"}" = "$1" ]; then
-      echo "$row"
-      return
-    fi
-  done
-}
-
-bar_row() {
-  local row
-  for ((row = 4; row <= 22; row++)); do
-    if [ "$(tmux_cell_style "$row" 4)" = "$bar_style" ]; then
-      echo "$row"
-      return
-    fi
-  done
-}
-
-bar_on() { [ "$(tmux_cell_style "$1" 4)" = "$bar_style" ]; }  # ROW
-
-# Moves the bar with Down or Up onto ENTRY and waits until it is there.
-move_bar_to() {  # ENTRY
-  local target from key
-  target=$(row_of "$1")
-  [ -n "$target" ] || e2e_fail "the picker does not list \"$1\""
-  from=$(bar_row)
-  [ -n "$from" ] || e2e_fail "the picker shows no bar (look $bar_style)"
-  key=Down
-  [ "$target" -ge "$from" ] || key=Up
-  while [ "$from" != "$target" ]; do
-    tmux_send "$key"
-    if [ "$key" = Down ]; then from=$((from + 1)); else from=$((from - 1)); fi
-  done
-  tmux_poll 10 bar_on "$target" || e2e_fail "the bar never reached \"$1\" on row $target"
-}
 
 start_dovetrax "$home"
 
