@@ -25,12 +25,13 @@ What is measured:
     program that creates, writes and closes as many files of the same size;
   - the time from the Enter that starts a split to the first frame of its
     status window, and to its DONE text, in the real program on a
-    pseudo-terminal of 80x25;
+    pseudo-terminal of 80x25, and that split of the largest size in turn
+    with `base64 -w 76 | split`;
   - the largest resident set of a split and a recover from 1 MiB to 1 GiB.
 
     bench/run.sh [--runs N] [--scan-runs 20] [--scan-mib 256] [--sizes 16,256]
                  [--memory-sizes 1,16,256,1024] [--disk FOLDER]
-                 [--only scan,jobs,copyrange,parts,frame,memory]
+                 [--only scan,jobs,terminal,copyrange,parts,frame,memory]
 """
 import argparse
 import fcntl
@@ -394,33 +395,49 @@ class Terminal:
         os.close(self.fd)
 
 
+def start_program(tools, work):
+    term = Terminal(tools["dovetrax"], work)
+    term.wait_for(b"Press any key to start", 15)
+    term.type(b" ")
+    term.wait_for(b"Main Menu")
+    return term
+
+
+def split_in_terminal(term, name, k, prepare=None):
+    """One split through the menu and the dialog, as a user types it; the
+    times from the Enter that starts it to the status window's title and to
+    its DONE text on the terminal."""
+    term.type(b"\x1bOQ")  # F2: the Split dialog
+    term.wait_for(b"Enter filename:")
+    term.type(name.encode() + b"\r")
+    term.wait_for(b"[Y/N]:")
+    term.type(b"N")
+    term.wait_for(b"each part:")
+    term.type(str(k).encode())
+    time.sleep(0.05)  # the echo
+    if prepare:
+        prepare()
+    settle()
+    enter = term.type(b"\r")
+    first = term.wait_for(b"SPLIT PROCESS") - enter
+    done = term.wait_for(b"DONE", 120) - enter
+    term.wait_for(b"PRESS ANY KEY")
+    term.type(b" ")
+    term.wait_for(b"Main Menu")
+    return first, done
+
+
 def bench_frame(tools, place, runs):
     work = os.path.join(place, "frame")
     os.makedirs(work)
     random_file(os.path.join(work, "DATA.BIN"), 64 * 1024)
-    term = Terminal(tools["dovetrax"], work)
+    term = start_program(tools, work)
     first, done = [], []
     try:
-        term.wait_for(b"Press any key to start", 15)
-        term.type(b" ")
-        term.wait_for(b"Main Menu")
         for _ in range(runs + 1):
-            term.type(b"\x1bOQ")  # F2: the Split dialog
-            term.wait_for(b"Enter filename:")
-            term.type(b"DATA.BIN\r")
-            term.wait_for(b"[Y/N]:")
-            term.type(b"N")
-            term.wait_for(b"each part:")
-            term.type(b"2")
-            term.wait_for(b"2")
-            time.sleep(PAUSE_S)
-            enter = term.type(b"\r")
-            first.append(term.wait_for(b"SPLIT PROCESS") - enter)
-            done.append(term.wait_for(b"DONE") - enter)
-            term.wait_for(b"PRESS ANY KEY")
-            term.type(b" ")
-            term.wait_for(b"Main Menu")
-            clear_dir(work, keep=("DATA.BIN",))()
+            f, d = split_in_terminal(term, "DATA.BIN", 2, clear_dir(work, keep=("DATA.BIN",)))
+            first.append(f)
+            done.append(d)
     finally:
         term.close()
     first, done = first[1:], done[1:]  # the first run is the warm-up
@@ -428,6 +445,29 @@ def bench_frame(tools, place, runs):
           f"  goal <= 5 ms: {'met' if statistics.median(first) <= 0.005 else 'NOT met'}")
     print(f"  {'DONE on screen after Enter':<40} {figure(done)}", flush=True)
     shutil.rmtree(work)
+
+
+def bench_terminal(tools, place, size_mib, runs):
+    """The real program's split, Enter to DONE on the terminal, in turn with
+    the reference run as every other is."""
+    top = os.path.join(place, "terminal")
+    d = layout(top)
+    source = os.path.join(d["send"], "DATA.BIN")
+    random_file(source, size_mib * MIB)
+    term = start_program(tools, d["send"])
+    done, ref = [], []
+    reference = f"base64 -w 76 {q(source)} | split -l {LINES_PER_KILOBYTE * 255} - {q(d['ref'])}/part."
+    try:
+        for _ in range(runs + 1):
+            done.append(split_in_terminal(term, "DATA.BIN", 255, clear_dir(d["send"], keep=("DATA.BIN",)))[1])
+            ref.append(run_once(reference, d["ref"], clear_dir(d["ref"])).wall)
+    finally:
+        term.close()
+    done, ref = done[1:], ref[1:]
+    r = [a / b for a, b in zip(done, ref)]
+    print(f"  {f'split {size_mib} MiB in the program vs base64 | split':<40} A {figure(done)} | B {figure(ref)}"
+          f" | A/B {statistics.median(r):5.2f}x ({min(r):.2f}-{max(r):.2f})", flush=True)
+    shutil.rmtree(top)
 
 
 # --- memory from 1 MiB to 1 GiB --------------------------------------------
@@ -467,7 +507,7 @@ def main():
     parser.add_argument("--sizes", default="16,256")
     parser.add_argument("--memory-sizes", default="1,16,256,1024")
     parser.add_argument("--disk", default=tempfile.gettempdir(), help="a folder on a disk")
-    parser.add_argument("--only", default="scan,jobs,copyrange,parts,frame,memory")
+    parser.add_argument("--only", default="scan,jobs,terminal,copyrange,parts,frame,memory")
     args = parser.parse_args()
     b = os.path.abspath(args.bin)
     tools = {"job": f"{b}/job_bench", "vek": f"{b}/vek", "scan": f"{b}/scan_bench",
@@ -483,7 +523,7 @@ def main():
         if "scan" in only:
             bench_scan(tools, places.disk, args.scan_mib, args.scan_runs, args.runs)
         for where, place in (("disk", places.disk), ("tmpfs", places.tmpfs)):
-            if not ({"jobs", "parts", "copyrange"} & only):
+            if not ({"jobs", "parts", "copyrange", "terminal"} & only):
                 break
             print(f"on the {where}: " + (place if place else places.tmpfs_note))
             if place is None:
@@ -493,6 +533,8 @@ def main():
                     bench_jobs(tools, place, where, size_mib, args.runs)
             if "copyrange" in only:
                 bench_copy_range(tools, place, args.runs)
+            if "terminal" in only:
+                bench_terminal(tools, place, max(sizes), args.runs)
             if "parts" in only and where == "tmpfs":
                 bench_parts(tools, place, args.runs)
         if "frame" in only:
