@@ -135,11 +135,11 @@ std::size_t DropQuoting(std::string_view& text, std::size_t most) {
 // was in and the state it moves to, and a quoted part's lines must lose
 // exactly the quoting of its header.
 void CheckKind(PartReader& reader, std::size_t& depth, ShortText& line) {
-  const bool wasInside = reader.inside_part();
+  const bool was_inside = reader.inside_part();
   const std::string before = line.str();
   const PartReader::LineKind kind = reader.Take(line);
   std::string_view rest = before;
-  if (!wasInside) {
+  if (!was_inside) {
     if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
     const std::size_t signs = DropQuoting(rest, before.size());
     const bool header = rest.starts_with("=== TOP");

@@ -37,7 +37,7 @@ vek::Outcome InDirectory(const fs::path& directory, Work work) {
   struct Return {
     fs::path to = fs::current_path();
     ~Return() { fs::current_path(to); }
-  } giveBack;
+  } give_back;
   fs::current_path(directory);
   return work();
 }
@@ -107,14 +107,14 @@ void CheckRoundTrip(const std::uint8_t* data, std::size_t size, const fs::path& 
 // or LF) replaced by the check of the rest at its line number.
 std::string WithChecksMadeGood(std::string_view text) {
   std::string repaired(text);
-  std::uint64_t lineNumber = 1;
-  for (std::size_t start = 0; start < repaired.size(); ++lineNumber) {
+  std::uint64_t line_number = 1;
+  for (std::size_t start = 0; start < repaired.size(); ++line_number) {
     std::size_t end = repaired.find('\n', start);
     const std::size_t next = end == std::string::npos ? repaired.size() : end + 1;
     if (end == std::string::npos) end = repaired.size();
     if (end > start && repaired[end - 1] == '\r') --end;
     if (end - start >= vek::kCheckLength) {
-      vek::AppendCheck(repaired.data() + start, end - start - vek::kCheckLength, lineNumber);
+      vek::AppendCheck(repaired.data() + start, end - start - vek::kCheckLength, line_number);
     }
     start = next;
   }

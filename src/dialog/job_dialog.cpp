@@ -122,7 +122,7 @@ void ClearInputLine(Console& console) {
   console.GotoXY(kInputColumn, kInputRow);
 }
 
-void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode, const JobStarters& starters) {
+void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mode, const JobStarters& starters) {
   Console& console = job.console();
   if (!kit.OpenWindow(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, kWhite, kLightGrey, kSingleFrame)) return;
   kit.CentreBetween(kWindowLeft, kWindowRight, kWindowTop, kWhite, kLightGrey, title);
@@ -142,12 +142,12 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode
     return;
   }
 
-  if (!splitMode) name = StripExtension(name) + ".!1";
+  if (!split_mode) name = StripExtension(name) + ".!1";
   if (!FileExists(name)) {
     // A picked name is the file system's UTF-8; the screen shows code page 437.
     return ShowMessageAndClose(job, kMissingFile + ShortText(Utf8ToCp437(StripPath(name))), kMissingFileWaitMs);
   }
-  if (!splitMode) {
+  if (!split_mode) {
     kit.CloseWindow();
     starters.recover(job, name);
     return;

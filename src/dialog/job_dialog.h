@@ -20,7 +20,7 @@ struct JobStarters {
 };
 
 // The dialog draws with `kit` (the picker too); the job it starts gets `job`.
-void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool splitMode,
+void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mode,
                const JobStarters& starters = JobStarters::Real());
 // 68 blanks from column 7 of row 11, cursor left at 7,11.
 void ClearInputLine(Console& console);

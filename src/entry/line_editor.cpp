@@ -24,7 +24,7 @@ bool IsRefusedControl(std::uint8_t code) { return code >= 1 && code <= 31; }
 
 }  // namespace
 
-ShortText EditLine(Console& console, std::uint8_t limit, bool keepSpaces, std::int16_t& status) {
+ShortText EditLine(Console& console, std::uint8_t limit, bool keep_spaces, std::int16_t& status) {
   ShortText text;
   for (;;) {
     const std::uint8_t code = console.ReadKey();
@@ -55,7 +55,7 @@ ShortText EditLine(Console& console, std::uint8_t limit, bool keepSpaces, std::i
   }
   TrimText(text);
   status = text.empty() ? 2 : 0;
-  if (!keepSpaces) text = RemoveSpaces(text);
+  if (!keep_spaces) text = RemoveSpaces(text);
   return text;
 }
 

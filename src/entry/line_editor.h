@@ -11,6 +11,6 @@
 namespace dovetrax {
 
 // Status: 0 a text was entered, 1 Esc, 2 an empty (or blank) reply.
-ShortText EditLine(Console& console, std::uint8_t limit, bool keepSpaces, std::int16_t& status);
+ShortText EditLine(Console& console, std::uint8_t limit, bool keep_spaces, std::int16_t& status);
 
 }  // namespace dovetrax

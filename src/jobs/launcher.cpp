@@ -44,23 +44,23 @@ LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* size
 
 }  // namespace
 
-LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize) {
-  return Launch(job, program, showSize ? &parameters : nullptr,
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool show_size) {
+  return Launch(job, program, show_size ? &parameters : nullptr,
                 [&parameters] { return ParameterWords(LowerText(parameters)); });
 }
 
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
-                         bool showSize) {
+                         bool show_size) {
   // The size field shows the file the first argument names.
   const ShortText first = arguments.empty() ? ShortText() : ShortText(arguments.front());
-  return Launch(job, program, showSize ? &first : nullptr, [&arguments] { return arguments; });
+  return Launch(job, program, show_size ? &first : nullptr, [&arguments] { return arguments; });
 }
 
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
-                         bool showSize) {
+                         bool show_size) {
   StatusWindowReport window(job.windows, job.cursor);
   JobRun run{window, job.state, job.program_folder};
-  return RunExternal(run, program, parameters, showSize);
+  return RunExternal(run, program, parameters, show_size);
 }
 
 }  // namespace dovetrax

@@ -23,16 +23,16 @@ struct LaunchResult {
   bool succeeded() const { return found && exit_status == 0; }
 };
 
-// `showSize`: the program is the converter, given a file whose size the
+// `show_size`: the program is the converter, given a file whose size the
 // report shows, and its output belongs below the status window's fields;
 // otherwise it is an archiver on its own screen.
-LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool showSize);
+LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool show_size);
 // The same with the arguments as they are to be handed over: nothing is
 // lower-cased and no word is looked up (a name as it lies on disk).
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
-                         bool showSize);
+                         bool show_size);
 // The same in the status window of the full-screen program.
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
-                         bool showSize);
+                         bool show_size);
 
 }  // namespace dovetrax

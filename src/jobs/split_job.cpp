@@ -99,22 +99,22 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
   JobState& state = job.state;
   JobReport& report = job.report;
   const FolderNames folder;
-  const PartJob partJob{job, names, addressee, folder};
+  const PartJob part_job{job, names, addressee, folder};
   while (!state.end_of_input) {
     ++state.part_number;
-    const ShortText partName = PartFileName(names.stem, state.part_number);
+    const ShortText part_name = PartFileName(names.stem, state.part_number);
     report.State("Dividing VEK file    ");
-    report.PartFile(state.part_number, partName);
+    report.PartFile(state.part_number, part_name);
     report.TotalParts(state.total_parts);
-    const ShortText& destination = state.block_mode ? names.block_file : partName;
-    switch (WritePart(partJob, destination)) {
+    const ShortText& destination = state.block_mode ? names.block_file : part_name;
+    switch (WritePart(part_job, destination)) {
       case PartOutcome::kWritten:
         break;
       case PartOutcome::kOpenFailed:
         // A link in the destination's place is named itself; any other
         // failure to open names the part, the block file's too.
         report.LastMessage(
-            FatalMessage("F(03)", "can't write: " + (state.output.refused_link() ? destination : partName)));
+            FatalMessage("F(03)", "can't write: " + (state.output.refused_link() ? destination : part_name)));
         state.end_of_input = true;
         return false;
       case PartOutcome::kReadFailed:
@@ -131,10 +131,10 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
 }
 
 // Steps from the converter to the last part; false after a failure, whose
-// message is shown. `converterMissing` is set when the launcher found no
+// message is shown. `converter_missing` is set when the launcher found no
 // converter: the job then closes at once.
 bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source,
-                   const ShortText& addressee, std::uint8_t k, bool& converterMissing) {
+                   const ShortText& addressee, std::uint8_t k, bool& converter_missing) {
   JobState& state = job.state;
   JobReport& report = job.report;
   // A source that is one of this split's own outputs would be deleted or
@@ -152,7 +152,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   // file that differs from it only in letter case.
   const LaunchResult converter = RunExternal(job, kConverterName, std::vector<std::string>{chosen}, true);
   if (!converter.found) {
-    converterMissing = true;
+    converter_missing = true;
     return false;
   }
   if (converter.exit_status != 0) {
@@ -201,9 +201,9 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
   report.State("Convert at VEK file  ");
   report.Destination(names.text_file);
 
-  bool converterMissing = false;
-  const bool done = ConvertAndCut(job, names, source, addressee, k, converterMissing);
-  if (converterMissing) {
+  bool converter_missing = false;
+  const bool done = ConvertAndCut(job, names, source, addressee, k, converter_missing);
+  if (converter_missing) {
     // The launcher has reported F(01) already.
     report.Abandon();
     return;

@@ -92,14 +92,14 @@ ShortText IntText(std::int32_t value) {
 // outside 0..16777215 keeps its low six digits, a negative one taken in
 // two's complement (-1 is FFFFFF); when those six are all zero the result is
 // "0" too.
-ShortText HexText(std::int32_t value, bool dropLeadingZeros) {
+ShortText HexText(std::int32_t value, bool drop_leading_zeros) {
   if (value == 0) return ShortText("0");
   constexpr std::size_t kWidth = 6;
   char digits[kWidth];
   const std::uint32_t low = static_cast<std::uint32_t>(value) & 0xFFFFFFu;
   const std::to_chars_result end = std::to_chars(digits, digits + kWidth, low, 16);
   const std::size_t count = static_cast<std::size_t>(end.ptr - digits);
-  ShortText text = dropLeadingZeros ? ShortText() : ShortText(std::string(kWidth - count, '0'));
+  ShortText text = drop_leading_zeros ? ShortText() : ShortText(std::string(kWidth - count, '0'));
   for (std::size_t i = 0; i < count; ++i) {
     const char c = digits[i];
     text.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);

@@ -14,7 +14,7 @@ ShortText RemoveSpaces(const ShortText& text);
 void TrimText(ShortText& text);
 ShortText ExtractWords(const ShortText& text, std::uint8_t first, std::uint8_t count);
 ShortText IntText(std::int32_t value);
-ShortText HexText(std::int32_t value, bool dropLeadingZeros);
+ShortText HexText(std::int32_t value, bool drop_leading_zeros);
 ShortText StripPath(const ShortText& name);
 ShortText StripExtension(const ShortText& name);
 

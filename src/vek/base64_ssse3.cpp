@@ -36,19 +36,19 @@ namespace {
 // Sixteen characters to twelve bytes in the low lanes; `bad` collects a
 // non-zero lane for every character outside the alphabet.
 [[gnu::target("ssse3")]] inline __m128i DecodeVector(__m128i in, __m128i& bad) {
-  const __m128i lowNibbles = _mm_and_si128(in, _mm_set1_epi8(0x0f));
-  const __m128i highNibbles = _mm_and_si128(_mm_srli_epi32(in, 4), _mm_set1_epi8(0x0f));
-  const __m128i lowClass = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+  const __m128i low_nibbles = _mm_and_si128(in, _mm_set1_epi8(0x0f));
+  const __m128i high_nibbles = _mm_and_si128(_mm_srli_epi32(in, 4), _mm_set1_epi8(0x0f));
+  const __m128i low_class = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
                                          0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-  const __m128i highClass = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10,
+  const __m128i high_class = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10,
                                           0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
-  bad = _mm_or_si128(bad, _mm_and_si128(_mm_shuffle_epi8(lowClass, lowNibbles),
-                                        _mm_shuffle_epi8(highClass, highNibbles)));
+  bad = _mm_or_si128(bad, _mm_and_si128(_mm_shuffle_epi8(low_class, low_nibbles),
+                                        _mm_shuffle_epi8(high_class, high_nibbles)));
   // '/' shares its high nibble with '+' and takes the entry before it.
   const __m128i slash = _mm_cmpeq_epi8(in, _mm_set1_epi8('/'));
   const __m128i offsets = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
   const __m128i values =
-      _mm_add_epi8(in, _mm_shuffle_epi8(offsets, _mm_add_epi8(slash, highNibbles)));
+      _mm_add_epi8(in, _mm_shuffle_epi8(offsets, _mm_add_epi8(slash, high_nibbles)));
   const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
   const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
   return _mm_shuffle_epi8(groups,
@@ -96,15 +96,15 @@ bool HaveSsse3() {
   Store(out + 16, c1);
   Store(out + 32, c2);
   Store(out + 48, c3);
-  const __m128i lastWeights =
+  const __m128i last_weights =
       _mm_setr_epi8(49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 0, 0, 0, 0);
   return AddLanes(
       _mm_add_epi32(_mm_add_epi32(WeighVector(c0, Weights(1)), WeighVector(c1, Weights(17))),
-                    _mm_add_epi32(WeighVector(c2, Weights(33)), WeighVector(c3, lastWeights))));
+                    _mm_add_epi32(WeighVector(c2, Weights(33)), WeighVector(c3, last_weights))));
 }
 
 [[gnu::target("ssse3")]] bool DecodeLineSsse3(const char* text, std::uint8_t* out,
-                                              std::uint32_t& weightedSum) {
+                                              std::uint32_t& weighted_sum) {
   const __m128i c0 = Load(text);
   const __m128i c1 = Load(text + 16);
   const __m128i c2 = Load(text + 32);
@@ -117,11 +117,11 @@ bool HaveSsse3() {
   Store(out + 12, DecodeVector(c1, bad));
   Store(out + 24, DecodeVector(c2, bad));
   Store(out + 33, DecodeVector(c3, bad));
-  const __m128i lastWeights =
+  const __m128i last_weights =
       _mm_setr_epi8(0, 0, 0, 0, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60);
-  weightedSum = AddLanes(
+  weighted_sum = AddLanes(
       _mm_add_epi32(_mm_add_epi32(WeighVector(c0, Weights(1)), WeighVector(c1, Weights(17))),
-                    _mm_add_epi32(WeighVector(c2, Weights(33)), WeighVector(c3, lastWeights))));
+                    _mm_add_epi32(WeighVector(c2, Weights(33)), WeighVector(c3, last_weights))));
   return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xFFFF;
 }
 

@@ -20,6 +20,6 @@ std::uint32_t EncodeLineSsse3(const std::uint8_t* data, char* out);
 
 // 60 characters to 45 bytes; writes 49 (the last four are scratch). False
 // when a character is outside the alphabet.
-bool DecodeLineSsse3(const char* text, std::uint8_t* out, std::uint32_t& weightedSum);
+bool DecodeLineSsse3(const char* text, std::uint8_t* out, std::uint32_t& weighted_sum);
 
 }  // namespace dovetrax::vek

@@ -14,9 +14,9 @@ void BlockRing::Release::operator()(std::uint8_t* memory) const {
   ::operator delete[](memory, kPage);
 }
 
-BlockRing::BlockRing(std::size_t blocks, std::size_t blockSize) : blockSize_(blockSize) {
+BlockRing::BlockRing(std::size_t blocks, std::size_t block_size) : block_size_(block_size) {
   // Every block starts on a page of its own.
-  const std::size_t stride = (blockSize + kPageSize - 1) / kPageSize * kPageSize;
+  const std::size_t stride = (block_size + kPageSize - 1) / kPageSize * kPageSize;
   memory_.reset(static_cast<std::uint8_t*>(::operator new[](blocks* stride, kPage)));
   for (std::size_t i = 0; i < blocks; ++i) empty_.push_back(Block{memory_.get() + i * stride, 0});
 }

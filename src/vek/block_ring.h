@@ -23,11 +23,11 @@ class BlockRing {
     std::size_t used = 0;  // bytes filled, for a full block
   };
 
-  BlockRing(std::size_t blocks, std::size_t blockSize);
+  BlockRing(std::size_t blocks, std::size_t block_size);
   BlockRing(const BlockRing&) = delete;
   BlockRing& operator=(const BlockRing&) = delete;
 
-  std::size_t blockSize() const { return blockSize_; }
+  std::size_t block_size() const { return block_size_; }
 
   // The filling side. TakeEmpty waits; nullopt once the ring is stopped.
   std::optional<Block> TakeEmpty();
@@ -47,7 +47,7 @@ class BlockRing {
   struct Release {
     void operator()(std::uint8_t* memory) const;
   };
-  std::size_t blockSize_;
+  std::size_t block_size_;
   std::unique_ptr<std::uint8_t[], Release> memory_;
   std::mutex mutex_;
   std::condition_variable changed_;

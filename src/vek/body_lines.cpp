@@ -26,13 +26,13 @@ void FinishLine(char* line, std::size_t chars) {
   line[chars + kCheckLength + 1] = '\n';
 }
 
-void EncodeFullLines(const std::uint8_t* data, std::size_t lines, std::uint64_t firstIndex,
+void EncodeFullLines(const std::uint8_t* data, std::size_t lines, std::uint64_t first_index,
                      char* out) {
   if (kVectors) {
     for (std::size_t i = 0; i < lines; ++i) {
       char* line = out + i * kFullLineText;
       const std::uint32_t sum = EncodeLineSsse3(data + i * kBytesPerLine, line);
-      WriteCheck(FullLineCheckFromSum(sum, BodyLineNumber(firstIndex + i)), line + kBodyDataChars);
+      WriteCheck(FullLineCheckFromSum(sum, BodyLineNumber(first_index + i)), line + kBodyDataChars);
       FinishLine(line, kBodyDataChars);
     }
     return;
@@ -42,7 +42,7 @@ void EncodeFullLines(const std::uint8_t* data, std::size_t lines, std::uint64_t 
   }
   for (std::size_t i = 0; i < lines; ++i) {
     char* line = out + i * kFullLineText;
-    WriteCheck(FullLineCheckValue(line, BodyLineNumber(firstIndex + i)), line + kBodyDataChars);
+    WriteCheck(FullLineCheckValue(line, BodyLineNumber(first_index + i)), line + kBodyDataChars);
     FinishLine(line, kBodyDataChars);
   }
 }
@@ -50,52 +50,52 @@ void EncodeFullLines(const std::uint8_t* data, std::size_t lines, std::uint64_t 
 }  // namespace
 
 bool DecodeFullBodyLine(const char* line, std::uint64_t index, std::uint8_t* out) {
-  const std::uint64_t lineNumber = BodyLineNumber(index);
+  const std::uint64_t line_number = BodyLineNumber(index);
   const long stored = ReadCheck(line + kBodyDataChars);
   if (stored < 0) return false;
   if (kVectors) {
     std::uint32_t sum = 0;
     return DecodeLineSsse3(line, out, sum) &&
-           static_cast<std::uint32_t>(stored) == FullLineCheckFromSum(sum, lineNumber);
+           static_cast<std::uint32_t>(stored) == FullLineCheckFromSum(sum, line_number);
   }
-  return static_cast<std::uint32_t>(stored) == FullLineCheckValue(line, lineNumber) &&
+  return static_cast<std::uint32_t>(stored) == FullLineCheckValue(line, line_number) &&
          DecodeBase64Line(line, out);
 }
 
-std::size_t EncodeBodyLines(const std::uint8_t* data, std::size_t size, std::uint64_t firstIndex,
+std::size_t EncodeBodyLines(const std::uint8_t* data, std::size_t size, std::uint64_t first_index,
                             char* out) {
-  const std::size_t fullLines = size / kBytesPerLine;
-  for (std::size_t done = 0; done < fullLines; done += kRunLines) {
-    const std::size_t run = fullLines - done < kRunLines ? fullLines - done : kRunLines;
-    EncodeFullLines(data + done * kBytesPerLine, run, firstIndex + done,
+  const std::size_t full_lines = size / kBytesPerLine;
+  for (std::size_t done = 0; done < full_lines; done += kRunLines) {
+    const std::size_t run = full_lines - done < kRunLines ? full_lines - done : kRunLines;
+    EncodeFullLines(data + done * kBytesPerLine, run, first_index + done,
                     out + done * kFullLineText);
   }
-  const std::size_t rest = size - fullLines * kBytesPerLine;
+  const std::size_t rest = size - full_lines * kBytesPerLine;
   if (rest > 0) {
-    char* line = out + fullLines * kFullLineText;
-    const std::size_t chars = EncodeBase64(data + fullLines * kBytesPerLine, rest, line);
-    AppendCheck(line, chars, BodyLineNumber(firstIndex + fullLines));
+    char* line = out + full_lines * kFullLineText;
+    const std::size_t chars = EncodeBase64(data + full_lines * kBytesPerLine, rest, line);
+    AppendCheck(line, chars, BodyLineNumber(first_index + full_lines));
     FinishLine(line, chars);
   }
   return BodyTextSize(size);
 }
 
-bool BodyLineFitsAt(std::string_view line, std::uint64_t fileSize, std::uint64_t index) {
-  const std::size_t chars = BodyDataLength(fileSize, index);
+bool BodyLineFitsAt(std::string_view line, std::uint64_t file_size, std::uint64_t index) {
+  const std::size_t chars = BodyDataLength(file_size, index);
   return chars > 0 && line.size() == chars + kCheckLength &&
          LineChecksAt(line, BodyLineNumber(index));
 }
 
-bool DecodeBodyLine(std::string_view line, std::uint64_t fileSize, std::uint64_t index,
+bool DecodeBodyLine(std::string_view line, std::uint64_t file_size, std::uint64_t index,
                     std::uint8_t* out, std::size_t& decoded) {
-  const bool fullLine = index < fileSize / kBytesPerLine;
-  if (fullLine && line.size() == kBodyLineChars) {
+  const bool full_line = index < file_size / kBytesPerLine;
+  if (full_line && line.size() == kBodyLineChars) {
     decoded = kBytesPerLine;
     return DecodeFullBodyLine(line.data(), index, out);
   }
-  if (fullLine || !BodyLineFitsAt(line, fileSize, index)) return false;
+  if (full_line || !BodyLineFitsAt(line, file_size, index)) return false;
   const long bytes = DecodeBase64(line.data(), line.size() - kCheckLength, out);
-  if (bytes < 0 || static_cast<std::uint64_t>(bytes) != fileSize - index * kBytesPerLine) {
+  if (bytes < 0 || static_cast<std::uint64_t>(bytes) != file_size - index * kBytesPerLine) {
     return false;
   }
   decoded = static_cast<std::size_t>(bytes);

@@ -21,19 +21,19 @@ constexpr std::size_t BodyTextSize(std::size_t size) {
 }
 
 // Writes the body lines for `size` bytes, the first being body line
-// `firstIndex` (0-based); every line but the last of the file holds 45
+// `first_index` (0-based); every line but the last of the file holds 45
 // bytes, so `size` is a multiple of 45 except for the last piece. Returns
 // the number of characters written (BodyTextSize(size)).
-std::size_t EncodeBodyLines(const std::uint8_t* data, std::size_t size, std::uint64_t firstIndex,
+std::size_t EncodeBodyLines(const std::uint8_t* data, std::size_t size, std::uint64_t first_index,
                             char* out);
 
 // Decodes one body line (line end removed) that stands as body line `index`
-// of a file of `fileSize` bytes: true, with the bytes in `out` and their
+// of a file of `file_size` bytes: true, with the bytes in `out` and their
 // count in `decoded`, when its length, characters and check are right for
 // that place. `out` needs kBodyDecodeRoom bytes, of which those past the
 // result are scratch.
 inline constexpr std::size_t kBodyDecodeRoom = 64;
-bool DecodeBodyLine(std::string_view line, std::uint64_t fileSize, std::uint64_t index,
+bool DecodeBodyLine(std::string_view line, std::uint64_t file_size, std::uint64_t index,
                     std::uint8_t* out, std::size_t& decoded);
 
 // The same for a line known to hold kBodyLineChars characters, where body
@@ -41,6 +41,6 @@ bool DecodeBodyLine(std::string_view line, std::uint64_t fileSize, std::uint64_t
 bool DecodeFullBodyLine(const char* line, std::uint64_t index, std::uint8_t* out);
 
 // True when the line would be sound as body line `index`; no decoding.
-bool BodyLineFitsAt(std::string_view line, std::uint64_t fileSize, std::uint64_t index);
+bool BodyLineFitsAt(std::string_view line, std::uint64_t file_size, std::uint64_t index);
 
 }  // namespace dovetrax::vek

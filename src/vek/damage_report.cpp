@@ -3,8 +3,8 @@
 
 namespace dovetrax::vek {
 
-void DamageReport::Add(std::uint64_t lineNumber) {
-  if (count_ < kNamed) first_[count_] = lineNumber;
+void DamageReport::Add(std::uint64_t line_number) {
+  if (count_ < kNamed) first_[count_] = line_number;
   ++count_;
 }
 

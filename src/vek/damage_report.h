@@ -13,7 +13,7 @@ class DamageReport {
  public:
   static constexpr std::size_t kNamed = 5;
 
-  void Add(std::uint64_t lineNumber);
+  void Add(std::uint64_t line_number);
   std::uint64_t count() const { return count_; }
   bool empty() const { return count_ == 0; }
   // "damaged line 7", "damaged lines 7, 9 (2 in all)",

@@ -49,7 +49,7 @@ Outcome Place(TempFile& temp, const std::string& name, std::uint64_t size) {
 // Decodes the lines after the header into `temp`, taking the CRC-32 of
 // what is written on the writing thread. Success carries no message.
 Outcome DecodeBody(LineReader& lines, const ReadAhead& reader, const Header& header, TempFile& temp,
-                   const std::string& shownPath, const std::string& shownName) {
+                   const std::string& shown_path, const std::string& shown_name) {
   std::uint32_t crc = 0;
   WriteBehind writer(temp.fd(), kDecodeOutputBlock,
                      [&crc](const std::uint8_t* data, std::size_t size) {
@@ -59,50 +59,50 @@ Outcome DecodeBody(LineReader& lines, const ReadAhead& reader, const Header& hea
   TakeAllLines(lines, decoder);
   decoder.FlushOutput();
   if (reader.error() != 0) {
-    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(reader.error()));
+    return Outcome::Failure("cannot read " + shown_path + ": " + ErrorText(reader.error()));
   }
   int error = 0;
   if (!writer.Finish()) error = writer.error();
   if (error != 0) {
-    return Outcome::Failure("cannot write " + shownName + ": " + ErrorText(error));
+    return Outcome::Failure("cannot write " + shown_name + ": " + ErrorText(error));
   }
   const std::string problem = decoder.Verdict(crc);
-  if (!problem.empty()) return Outcome::Failure(shownPath + ": " + problem);
+  if (!problem.empty()) return Outcome::Failure(shown_path + ": " + problem);
   return Outcome::Success("");
 }
 
 }  // namespace
 
 Outcome DecodeFile(int fd, const std::string& path) {
-  const std::string shownPath = PrintableName(path);
+  const std::string shown_path = PrintableName(path);
   ReadAhead reader(fd, kDecodeBlock);
   LineReader lines(reader);
   std::string_view line;
-  bool tooLong = false;
-  const bool gotLine = lines.Next(line, tooLong);
-  if (!gotLine && reader.error() != 0) {
-    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(reader.error()));
+  bool too_long = false;
+  const bool got_line = lines.Next(line, too_long);
+  if (!got_line && reader.error() != 0) {
+    return Outcome::Failure("cannot read " + shown_path + ": " + ErrorText(reader.error()));
   }
   const std::optional<Header> header =
-      gotLine && !tooLong ? ParseHeaderLine(line) : std::optional<Header>();
-  if (!header) return Outcome::Failure(shownPath + ": line 1, the header, is damaged");
+      got_line && !too_long ? ParseHeaderLine(line) : std::optional<Header>();
+  if (!header) return Outcome::Failure(shown_path + ": line 1, the header, is damaged");
 
   const RestoredName restored = RestoredNameFor(header->name);
   if (restored.name.empty()) {
-    return Outcome::Failure(shownPath + ": the recorded name " + PrintableName(header->name) +
+    return Outcome::Failure(shown_path + ": the recorded name " + PrintableName(header->name) +
                             " is refused: " + restored.refusal);
   }
-  const std::string shownName = PrintableName(restored.name);
+  const std::string shown_name = PrintableName(restored.name);
   const Existing existing = LookUp(restored.name);
   if (existing.exists && (!existing.regular || existing.size != header->size)) {
-    return Outcome::Failure(AlreadyThere(shownName));
+    return Outcome::Failure(AlreadyThere(shown_name));
   }
   int error = 0;
   TempFile temp;
   if (!temp.Create(error)) {
     return Outcome::Failure("cannot create a file in the current directory: " + ErrorText(error));
   }
-  const Outcome body = DecodeBody(lines, reader, *header, temp, shownPath, shownName);
+  const Outcome body = DecodeBody(lines, reader, *header, temp, shown_path, shown_name);
   if (!body.ok) return body;
   return Place(temp, restored.name, header->size);
 }

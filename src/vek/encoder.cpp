@@ -26,8 +26,8 @@ struct Encoding {
   std::uint64_t bytes = 0;
   std::uint64_t lines = 0;
   std::uint32_t crc = 0;
-  int readError = 0;
-  int writeError = 0;
+  int read_error = 0;
+  int write_error = 0;
 };
 
 std::string WithLineEnd(std::string line) {
@@ -56,14 +56,14 @@ bool WriteText(int in, int out, const Header& header, Encoding& done) {
   });
   WriteBehind writer(out, kOutputBlock);
   OutputBuffer output(writer);
-  const std::string headerLine = WithLineEnd(*FormatHeaderLine(header));
-  if (output.Append(headerLine.data(), headerLine.size()) && EncodeBody(reader, output, done)) {
-    done.readError = reader.error();
-    const std::string endLine = WithLineEnd(FormatEndLine({done.lines, done.crc}));
-    if (output.Append(endLine.data(), endLine.size())) output.Flush();
+  const std::string header_line = WithLineEnd(*FormatHeaderLine(header));
+  if (output.Append(header_line.data(), header_line.size()) && EncodeBody(reader, output, done)) {
+    done.read_error = reader.error();
+    const std::string end_line = WithLineEnd(FormatEndLine({done.lines, done.crc}));
+    if (output.Append(end_line.data(), end_line.size())) output.Flush();
   }
   if (writer.Finish()) return true;
-  done.writeError = writer.error();
+  done.write_error = writer.error();
   return false;
 }
 
@@ -77,12 +77,12 @@ bool WriteFinalHeader(int out, Header header, std::uint32_t crc, int& error) {
 
 Outcome EncodeFile(int fd, const std::string& path) {
   const Existing source = LookUp(fd);
-  const std::string shownPath = PrintableName(path);
+  const std::string shown_path = PrintableName(path);
   const std::string target = ExistingSpelling(VekNameFor(path));
-  const std::string shownTarget = PrintableName(target);
+  const std::string shown_target = PrintableName(target);
   const Existing old = LookUp(target);
   if (old.exists && old.device == source.device && old.inode == source.inode) {
-    return Outcome::Failure(shownTarget + " would replace the file it is made from");
+    return Outcome::Failure(shown_target + " would replace the file it is made from");
   }
   const Header header{source.size, 0, std::string(LastComponent(path))};
   if (!FormatHeaderLine(header)) {
@@ -97,18 +97,18 @@ Outcome EncodeFile(int fd, const std::string& path) {
 
   Encoding done;
   const bool written = WriteText(fd, temp.fd(), header, done);
-  if (done.readError != 0) {
-    return Outcome::Failure("cannot read " + shownPath + ": " + ErrorText(done.readError));
+  if (done.read_error != 0) {
+    return Outcome::Failure("cannot read " + shown_path + ": " + ErrorText(done.read_error));
   }
   if (written && done.bytes != source.size) {
-    return Outcome::Failure(shownPath + " changed while it was read");
+    return Outcome::Failure(shown_path + " changed while it was read");
   }
-  error = done.writeError;
+  error = done.write_error;
   if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, error) ||
       !temp.PlaceReplacing(target, error)) {
-    return Outcome::Failure("cannot write " + shownTarget + ": " + ErrorText(error));
+    return Outcome::Failure("cannot write " + shown_target + ": " + ErrorText(error));
   }
-  return Outcome::Success("wrote " + shownTarget + " (" + std::to_string(done.lines + 2) +
+  return Outcome::Success("wrote " + shown_target + " (" + std::to_string(done.lines + 2) +
                           " lines)");
 }
 

@@ -67,11 +67,11 @@ Sameness CompareContents(int a, int b, int& error) {
 
 // The named temporary that a signal removes before it ends vek: its name
 // in a fixed buffer, since a signal handler may not allocate.
-char removalName[64];
-volatile std::sig_atomic_t removalArmed = 0;
+char removal_name[64];
+volatile std::sig_atomic_t removal_armed = 0;
 
 void RemoveAndEnd(int signal) {
-  if (removalArmed != 0) unlink(removalName);
+  if (removal_armed != 0) unlink(removal_name);
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigaction(signal, &standard, nullptr);
@@ -96,12 +96,12 @@ void InstallRemoval() {
 
 void ArmRemoval(const std::string& name) {
   InstallRemoval();
-  removalArmed = 0;
-  std::snprintf(removalName, sizeof removalName, "%s", name.c_str());
-  removalArmed = 1;
+  removal_armed = 0;
+  std::snprintf(removal_name, sizeof removal_name, "%s", name.c_str());
+  removal_armed = 1;
 }
 
-void DisarmRemoval() { removalArmed = 0; }
+void DisarmRemoval() { removal_armed = 0; }
 
 }  // namespace
 

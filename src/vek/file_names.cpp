@@ -10,8 +10,8 @@ std::string_view LastComponent(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-std::string VekNameFor(std::string_view sourcePath) {
-  const std::string_view component = LastComponent(sourcePath);
+std::string VekNameFor(std::string_view source_path) {
+  const std::string_view component = LastComponent(source_path);
   std::string name(component.substr(0, component.find('.')));
   name += ".VEK";
   return name;

@@ -13,7 +13,7 @@ std::string_view LastComponent(std::string_view path);
 
 // NAME.VEK for a source file: its last component up to its first dot, in
 // the letter case given, followed by ".VEK".
-std::string VekNameFor(std::string_view sourcePath);
+std::string VekNameFor(std::string_view source_path);
 
 // The name a restored file takes in the current directory: the recorded
 // name without any directory part, a leading dot turned into '_'. Empty

@@ -36,8 +36,8 @@ std::uint32_t WeightedSum60(const unsigned char* c) {
 }
 
 // The sum of a line of at most 255 characters stays below 2^23.
-std::uint32_t CheckFromSum(std::uint32_t sum, std::size_t length, std::uint64_t lineNumber) {
-  const auto line = static_cast<std::uint32_t>(lineNumber % kCheckModulus);
+std::uint32_t CheckFromSum(std::uint32_t sum, std::size_t length, std::uint64_t line_number) {
+  const auto line = static_cast<std::uint32_t>(line_number % kCheckModulus);
   const std::uint32_t total = sum % kCheckModulus +
                               static_cast<std::uint32_t>(length % kCheckModulus) * kLengthFactor +
                               line * kLineFactor;
@@ -60,16 +60,16 @@ LineSum SumLine(std::string_view chars) {
   return sum;
 }
 
-std::uint32_t LineCheckValue(const LineSum& sum, std::uint64_t lineNumber) {
-  return CheckFromSum(sum.value, sum.length, lineNumber);
+std::uint32_t LineCheckValue(const LineSum& sum, std::uint64_t line_number) {
+  return CheckFromSum(sum.value, sum.length, line_number);
 }
 
-std::uint32_t FullLineCheckFromSum(std::uint32_t weightedSum, std::uint64_t lineNumber) {
-  return CheckFromSum(weightedSum, 60, lineNumber);
+std::uint32_t FullLineCheckFromSum(std::uint32_t weighted_sum, std::uint64_t line_number) {
+  return CheckFromSum(weighted_sum, 60, line_number);
 }
 
-std::uint32_t FullLineCheckValue(const char* chars, std::uint64_t lineNumber) {
-  return CheckFromSum(WeightedSum60(reinterpret_cast<const unsigned char*>(chars)), 60, lineNumber);
+std::uint32_t FullLineCheckValue(const char* chars, std::uint64_t line_number) {
+  return CheckFromSum(WeightedSum60(reinterpret_cast<const unsigned char*>(chars)), 60, line_number);
 }
 
 void WriteCheck(std::uint32_t value, char* out) {
@@ -85,16 +85,16 @@ long ReadCheck(const char* text) {
   return value < static_cast<long>(kCheckModulus) ? value : -1;
 }
 
-void AppendCheck(char* chars, std::size_t length, std::uint64_t lineNumber) {
-  WriteCheck(LineCheckValue(SumLine(std::string_view(chars, length)), lineNumber), chars + length);
+void AppendCheck(char* chars, std::size_t length, std::uint64_t line_number) {
+  WriteCheck(LineCheckValue(SumLine(std::string_view(chars, length)), line_number), chars + length);
 }
 
-bool LineChecksAt(std::string_view line, std::uint64_t lineNumber) {
+bool LineChecksAt(std::string_view line, std::uint64_t line_number) {
   if (line.size() < kCheckLength) return false;
   const std::size_t length = line.size() - kCheckLength;
   const long stored = ReadCheck(line.data() + length);
   return stored >= 0 && static_cast<std::uint32_t>(stored) ==
-                            LineCheckValue(SumLine(line.substr(0, length)), lineNumber);
+                            LineCheckValue(SumLine(line.substr(0, length)), line_number);
 }
 
 }  // namespace dovetrax::vek

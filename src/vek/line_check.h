@@ -30,26 +30,26 @@ struct LineSum {
 LineSum SumLine(std::string_view chars);
 
 // Check value 0..4092 of the characters summed in `sum` at file line
-// `lineNumber` (1 for the first line).
-std::uint32_t LineCheckValue(const LineSum& sum, std::uint64_t lineNumber);
+// `line_number` (1 for the first line).
+std::uint32_t LineCheckValue(const LineSum& sum, std::uint64_t line_number);
 
 // The same for the 60 characters of a full body line; the fast path.
-std::uint32_t FullLineCheckValue(const char* chars, std::uint64_t lineNumber);
+std::uint32_t FullLineCheckValue(const char* chars, std::uint64_t line_number);
 // The same from the weighted sum of those characters (character i counting
 // i + 1 times), where the caller has it already.
-std::uint32_t FullLineCheckFromSum(std::uint32_t weightedSum, std::uint64_t lineNumber);
+std::uint32_t FullLineCheckFromSum(std::uint32_t weighted_sum, std::uint64_t line_number);
 
 // The two characters of a check value, and back (-1 when either is not an
 // alphabet character or the pair is out of range).
 void WriteCheck(std::uint32_t value, char* out);
 long ReadCheck(const char* text);
 
-// Appends the check of `chars` at `lineNumber` to it: chars[0..length) are
+// Appends the check of `chars` at `line_number` to it: chars[0..length) are
 // covered and chars[length], chars[length + 1] receive the check.
-void AppendCheck(char* chars, std::size_t length, std::uint64_t lineNumber);
+void AppendCheck(char* chars, std::size_t length, std::uint64_t line_number);
 
 // True when `line` (check included) ends with the check of the rest of it at
-// `lineNumber`.
-bool LineChecksAt(std::string_view line, std::uint64_t lineNumber);
+// `line_number`.
+bool LineChecksAt(std::string_view line, std::uint64_t line_number);
 
 }  // namespace dovetrax::vek

@@ -9,10 +9,10 @@ namespace {
 
 // A line of `length` bytes before its LF, of which `kept` are at `start`.
 std::string_view Line(const char* start, std::size_t kept, std::size_t length, char last,
-                      bool& tooLong) {
-  const bool carriageReturn = length > 0 && last == '\r';
-  if (carriageReturn && kept == length) --kept;
-  tooLong = length - (carriageReturn ? 1 : 0) > kMaxLineChars;
+                      bool& too_long) {
+  const bool carriage_return = length > 0 && last == '\r';
+  if (carriage_return && kept == length) --kept;
+  too_long = length - (carriage_return ? 1 : 0) > kMaxLineChars;
   return std::string_view(start, kept);
 }
 
@@ -20,22 +20,22 @@ std::string_view Line(const char* start, std::size_t kept, std::size_t length, c
 
 void LineReader::Carry(const char* data, std::size_t size) {
   if (size == 0) return;
-  const std::size_t room = kKept - carryKept_;
+  const std::size_t room = kKept - carry_kept_;
   const std::size_t kept = size < room ? size : room;
-  std::memcpy(carry_ + carryKept_, data, kept);
-  carryKept_ += kept;
-  carryLength_ += size;
-  carryLast_ = data[size - 1];
+  std::memcpy(carry_ + carry_kept_, data, kept);
+  carry_kept_ += kept;
+  carry_length_ += size;
+  carry_last_ = data[size - 1];
 }
 
-bool LineReader::DeliverCarry(std::string_view& line, bool& tooLong) {
-  line = Line(carry_, carryKept_, carryLength_, carryLast_, tooLong);
-  carryDelivered_ = true;
+bool LineReader::DeliverCarry(std::string_view& line, bool& too_long) {
+  line = Line(carry_, carry_kept_, carry_length_, carry_last_, too_long);
+  carry_delivered_ = true;
   return true;
 }
 
 std::size_t LineReader::PeekFullLines(const char*& start, std::size_t limit) const {
-  if (carryLength_ > 0 && !carryDelivered_) return 0;
+  if (carry_length_ > 0 && !carry_delivered_) return 0;
   start = reinterpret_cast<const char*>(block_.data()) + position_;
   const std::size_t whole = (block_.size() - position_) / kFullLineBytes;
   const std::size_t most = whole < limit ? whole : limit;
@@ -49,10 +49,10 @@ std::size_t LineReader::PeekFullLines(const char*& start, std::size_t limit) con
 
 void LineReader::Skip(std::size_t lines) { position_ += lines * kFullLineBytes; }
 
-bool LineReader::Next(std::string_view& line, bool& tooLong) {
-  if (carryDelivered_) {
-    carryKept_ = carryLength_ = 0;
-    carryDelivered_ = false;
+bool LineReader::Next(std::string_view& line, bool& too_long) {
+  if (carry_delivered_) {
+    carry_kept_ = carry_length_ = 0;
+    carry_delivered_ = false;
   }
   for (;;) {
     const char* start = reinterpret_cast<const char*>(block_.data()) + position_;
@@ -62,18 +62,18 @@ bool LineReader::Next(std::string_view& line, bool& tooLong) {
     if (newline != nullptr) {
       const auto length = static_cast<std::size_t>(newline - start);
       position_ += length + 1;
-      if (carryLength_ == 0) {
+      if (carry_length_ == 0) {
         const char last = length > 0 ? start[length - 1] : 0;
-        line = Line(start, length < kKept ? length : kKept, length, last, tooLong);
+        line = Line(start, length < kKept ? length : kKept, length, last, too_long);
         return true;
       }
       Carry(start, length);
-      return DeliverCarry(line, tooLong);
+      return DeliverCarry(line, too_long);
     }
     Carry(start, available);
     block_ = source_.Next();
     position_ = 0;
-    if (block_.empty()) return carryLength_ > 0 && DeliverCarry(line, tooLong);
+    if (block_.empty()) return carry_length_ > 0 && DeliverCarry(line, too_long);
   }
 }
 

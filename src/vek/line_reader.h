@@ -21,7 +21,7 @@ class LineReader {
   explicit LineReader(BlockSource& source) : source_(source) {}
 
   // The next line, valid until the next call; false at the end.
-  bool Next(std::string_view& line, bool& tooLong);
+  bool Next(std::string_view& line, bool& too_long);
 
   // The fast lane for the bulk of a text: how many of the next lines, at
   // most `limit`, lie in the current block in the shape of a full body line
@@ -40,16 +40,16 @@ class LineReader {
   static constexpr std::size_t kKept = kMaxLineChars + 2;
 
   void Carry(const char* data, std::size_t size);
-  bool DeliverCarry(std::string_view& line, bool& tooLong);
+  bool DeliverCarry(std::string_view& line, bool& too_long);
 
   BlockSource& source_;
   std::span<const std::uint8_t> block_;
   std::size_t position_ = 0;
   char carry_[kKept] = {};
-  std::size_t carryKept_ = 0;
-  std::size_t carryLength_ = 0;  // the whole length, beyond what is kept
-  char carryLast_ = 0;
-  bool carryDelivered_ = false;
+  std::size_t carry_kept_ = 0;
+  std::size_t carry_length_ = 0;  // the whole length, beyond what is kept
+  char carry_last_ = 0;
+  bool carry_delivered_ = false;
 };
 
 }  // namespace dovetrax::vek

@@ -16,12 +16,12 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string Escape(std::string_view name, bool keepBlanks) {
+std::string Escape(std::string_view name, bool keep_blanks) {
   std::string escaped;
   escaped.reserve(name.size());
   for (const char ch : name) {
     const auto c = static_cast<unsigned char>(ch);
-    if (StandsForItself(c) || (keepBlanks && c == ' ')) {
+    if (StandsForItself(c) || (keep_blanks && c == ' ')) {
       escaped.push_back(ch);
     } else {
       escaped.push_back('%');

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kBlocksInFlight = 4;
 }
 
-ReadAhead::ReadAhead(int fd, std::size_t blockSize, Observer observer)
-    : fd_(fd), observer_(std::move(observer)), ring_(kBlocksInFlight, blockSize) {
+ReadAhead::ReadAhead(int fd, std::size_t block_size, Observer observer)
+    : fd_(fd), observer_(std::move(observer)), ring_(kBlocksInFlight, block_size) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -29,12 +29,12 @@ void ReadAhead::Run() {
   for (;;) {
     std::optional<BlockRing::Block> block = ring_.TakeEmpty();
     if (!block) return;
-    const long got = ReadFull(fd_, block->data, ring_.blockSize(), error_);
+    const long got = ReadFull(fd_, block->data, ring_.block_size(), error_);
     if (got <= 0) break;
     block->used = static_cast<std::size_t>(got);
     if (observer_) observer_(block->data, block->used);
     ring_.PutFull(*block);
-    if (block->used < ring_.blockSize()) break;
+    if (block->used < ring_.block_size()) break;
   }
   ring_.EndFull();
 }

@@ -15,8 +15,8 @@ class ReadAhead : public BlockSource {
  public:
   using Observer = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-  // Every block but the last holds exactly `blockSize` bytes.
-  ReadAhead(int fd, std::size_t blockSize, Observer observer = {});
+  // Every block but the last holds exactly `block_size` bytes.
+  ReadAhead(int fd, std::size_t block_size, Observer observer = {});
   ~ReadAhead() override;
 
   std::span<const std::uint8_t> Next() override;

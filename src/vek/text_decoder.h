@@ -34,7 +34,7 @@ class TextDecoder {
   TextDecoder& operator=(const TextDecoder&) = delete;
 
   // Every line after the header, in order, without its line end.
-  void TakeLine(std::string_view line, bool tooLong);
+  void TakeLine(std::string_view line, bool too_long);
 
   // The fast lane, with the same outcome as TakeLine for each line: takes
   // up to `count` (at most FullLinesWanted()) lines of kBodyLineChars
@@ -50,26 +50,26 @@ class TextDecoder {
 
   // Then, given the CRC-32 of all the output: an empty text when the text
   // was complete and sound, or else what is wrong with it, in one line.
-  std::string Verdict(std::uint32_t outputCrc) const;
+  std::string Verdict(std::uint32_t output_crc) const;
 
  private:
-  void TakeBodyLine(std::string_view line, bool tooLong);
+  void TakeBodyLine(std::string_view line, bool too_long);
   void TakeEndLine(std::string_view line);
   bool DecodeInPlace(std::string_view line);
   void FindPlace(std::string_view line);
 
   OutputBuffer output_;
   Header header_;
-  std::uint64_t bodyLineCount_ = 0;
-  std::uint64_t lineNumber_ = 1;  // of the line taken last
-  std::uint64_t nextIndex_ = 0;   // body index the next line should have
-  std::uint64_t bodyLinesSeen_ = 0;
-  std::uint64_t decodedBytes_ = 0;
+  std::uint64_t body_line_count_ = 0;
+  std::uint64_t line_number_ = 1;  // of the line taken last
+  std::uint64_t next_index_ = 0;   // body index the next line should have
+  std::uint64_t body_lines_seen_ = 0;
+  std::uint64_t decoded_bytes_ = 0;
   DamageReport damage_;
-  bool endSeen_ = false;
-  bool endAgrees_ = false;
-  std::uint64_t endLineNumber_ = 0;
-  std::uint64_t textAfterEnd_ = 0;  // line number of the first such line
+  bool end_seen_ = false;
+  bool end_agrees_ = false;
+  std::uint64_t end_line_number_ = 0;
+  std::uint64_t text_after_end_ = 0;  // line number of the first such line
 };
 
 // Feeds every remaining line of `lines` to `decoder`, runs of full body

@@ -33,11 +33,11 @@ std::string CrcText(std::uint32_t crc) {
 }
 
 // Adds " <check>" for the line's number.
-std::string WithCheck(std::string line, std::uint64_t lineNumber) {
+std::string WithCheck(std::string line, std::uint64_t line_number) {
   line.push_back(' ');
   const std::size_t length = line.size();
   line.resize(length + kCheckLength);
-  AppendCheck(line.data(), length, lineNumber);
+  AppendCheck(line.data(), length, line_number);
   return line;
 }
 
@@ -76,11 +76,11 @@ std::optional<std::uint32_t> ParseCrc(std::optional<std::string_view> text) {
 // The words of a checked line after its tag, the check removed; nullopt when
 // the check fails.
 std::optional<std::string_view> CheckedWords(std::string_view line, std::string_view tag,
-                                             std::uint64_t lineNumber) {
+                                             std::uint64_t line_number) {
   if (line.size() > kMaxLineChars || line.substr(0, tag.size()) != tag) return std::nullopt;
   if (line.size() < tag.size() + 1 + kCheckLength) return std::nullopt;
   if (line[line.size() - kCheckLength - 1] != ' ') return std::nullopt;
-  if (!LineChecksAt(line, lineNumber)) return std::nullopt;
+  if (!LineChecksAt(line, line_number)) return std::nullopt;
   return line.substr(tag.size(), line.size() - tag.size() - kCheckLength - 1);
 }
 
@@ -130,8 +130,8 @@ std::string FormatEndLine(const EndLine& end) {
   return WithCheck(std::move(line), end.lines + 2);
 }
 
-std::optional<EndLine> ParseEndLine(std::string_view line, std::uint64_t lineNumber) {
-  std::optional<std::string_view> words = CheckedWords(line, kEndTag, lineNumber);
+std::optional<EndLine> ParseEndLine(std::string_view line, std::uint64_t line_number) {
+  std::optional<std::string_view> words = CheckedWords(line, kEndTag, line_number);
   if (!words) return std::nullopt;
   std::string_view rest = *words;
   const auto lines = ParseCount(ValueOf(NextWord(rest), kLinesKey));

@@ -61,7 +61,7 @@ struct EndLine {
   std::uint32_t crc = 0;
 };
 std::string FormatEndLine(const EndLine& end);
-// nullopt unless well formed and checked at `lineNumber`.
-std::optional<EndLine> ParseEndLine(std::string_view line, std::uint64_t lineNumber);
+// nullopt unless well formed and checked at `line_number`.
+std::optional<EndLine> ParseEndLine(std::string_view line, std::uint64_t line_number);
 
 }  // namespace dovetrax::vek

@@ -11,8 +11,8 @@ namespace {
 constexpr std::size_t kBlocksInFlight = 4;
 }
 
-WriteBehind::WriteBehind(int fd, std::size_t blockSize, Observer observer)
-    : fd_(fd), observer_(std::move(observer)), ring_(kBlocksInFlight, blockSize) {
+WriteBehind::WriteBehind(int fd, std::size_t block_size, Observer observer)
+    : fd_(fd), observer_(std::move(observer)), ring_(kBlocksInFlight, block_size) {
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -36,7 +36,7 @@ void WriteBehind::Run() {
 std::span<std::uint8_t> WriteBehind::Acquire() {
   current_ = ring_.TakeEmpty();
   if (!current_) return {};
-  return {current_->data, ring_.blockSize()};
+  return {current_->data, ring_.block_size()};
 }
 
 void WriteBehind::Submit(std::size_t used) {

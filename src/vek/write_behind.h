@@ -17,7 +17,7 @@ class WriteBehind : public BlockSink {
  public:
   using Observer = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-  WriteBehind(int fd, std::size_t blockSize, Observer observer = {});
+  WriteBehind(int fd, std::size_t block_size, Observer observer = {});
   // Stops without writing what is still pending; call Finish to keep it.
   ~WriteBehind() override;
 

@@ -76,9 +76,9 @@ class RecoverJobTest : public JobHarness {
   }
   // A real program's output may run on into row 18; the message is then
   // written over it and only its own characters are certain.
-  void ExpectDone(bool programOutputAround = false) {
+  void ExpectDone(bool program_output_around = false) {
     EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
-    if (programOutputAround) {
+    if (program_output_around) {
       EXPECT_EQ(ScreenText(Paused(), 21, 18, 17), "PRESS ANY KEY ...");
     } else {
       EXPECT_EQ(MessageField(Paused()), "PRESS ANY KEY ...");
@@ -156,8 +156,8 @@ TEST_F(RecoverJobTest, FindsThePartsWhereverTheTrailersSayTheyEnd) {
        all},
       {"a blank line in a part is kept, one outside is not",
        [&] {
-         const std::vector<std::string> withBlank = PartsOf({{"a", "", "b"}});
-         return Files{{"DEMO.!1", "\r\n" + withBlank[0] + "\r\n"}};
+         const std::vector<std::string> with_blank = PartsOf({{"a", "", "b"}});
+         return Files{{"DEMO.!1", "\r\n" + with_blank[0] + "\r\n"}};
        },
        "a\r\n\r\nb\r\n"},
       {"a part without body lines",

@@ -61,7 +61,7 @@ struct CutCase {
 };
 
 TEST_F(SplitJobTest, CutsTheTextIntoPartsOf14LinesPerKilobyte) {
-  const std::string longLine(300, 'w');
+  const std::string long_line(300, 'w');
   const std::vector<CutCase> cases = {
       {"28 lines, K = 1: two parts", Joined(NumberedLines(1, 28)), 1,
        {NumberedLines(1, 14), NumberedLines(15, 28)}},
@@ -71,8 +71,8 @@ TEST_F(SplitJobTest, CutsTheTextIntoPartsOf14LinesPerKilobyte) {
        {NumberedLines(1, 14), NumberedLines(15, 28), {"L29"}}},
       {"exactly 14 x K lines: one part", Joined(NumberedLines(1, 42)), 3, {NumberedLines(1, 42)}},
       {"an empty text: one part without body", "", 1, {{}}},
-      {"a line over 255 characters is cut", "a\r\n" + longLine + "\r\nb\r\n", 1,
-       {{"a", longLine.substr(0, 255), "b"}}},
+      {"a line over 255 characters is cut", "a\r\n" + long_line + "\r\nb\r\n", 1,
+       {{"a", long_line.substr(0, 255), "b"}}},
       {"a CR alone ends a line, an LF alone does not", "a\rb\nc\r\nd\r\n", 1, {{"a", "b\nc", "d"}}},
       {"the copy stops at a Ctrl-Z", "a\r\nb\r\n\x1a" "c\r\nd\r\n", 1, {{"a", "b"}}},
   };
@@ -101,8 +101,8 @@ TEST_F(SplitJobTest, CutsTheTextIntoPartsOf14LinesPerKilobyte) {
     EXPECT_EQ(ScreenText(shown, 58, 7, 8), "DEMO.ZIP");
     const std::string destination = "DEMO.!" + std::to_string(total) + "  ";
     EXPECT_EQ(ScreenText(shown, 58, 8, static_cast<int>(destination.size())), destination);
-    const std::string totalText = std::to_string(total) + " ";
-    EXPECT_EQ(ScreenText(shown, 58, 10, static_cast<int>(totalText.size())), totalText);
+    const std::string total_text = std::to_string(total) + " ";
+    EXPECT_EQ(ScreenText(shown, 58, 10, static_cast<int>(total_text.size())), total_text);
     EXPECT_EQ(ScreenText(shown, 20, 10, 7), ("0x" + ChecksumText(c.text) + "       ").substr(0, 7));
     ExpectClosedAndRestored(before);
     for (int i = 1; i <= total; ++i) fs::remove("DEMO.!" + std::to_string(i));

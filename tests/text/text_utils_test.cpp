@@ -142,7 +142,7 @@ TEST(IntText, WritesPlainDecimal) {
 
 struct HexCase {
   std::int32_t value;
-  bool dropLeadingZeros;
+  bool drop_leading_zeros;
   std::string expected;
 };
 
@@ -161,7 +161,7 @@ TEST(HexText, SixCapitalDigitsOrFewer) {
       {16777215, false, "FFFFFF"},
   };
   for (const HexCase& c : cases) {
-    EXPECT_EQ(HexText(c.value, c.dropLeadingZeros).str(), c.expected) << c.value << " " << c.dropLeadingZeros;
+    EXPECT_EQ(HexText(c.value, c.drop_leading_zeros).str(), c.expected) << c.value << " " << c.drop_leading_zeros;
   }
 }
 

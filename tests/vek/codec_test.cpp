@@ -76,23 +76,23 @@ TEST(Base64Codec, FullLineFormsAgreeAndRefuseEveryBadByte) {
           EncodeLineSsse3(reinterpret_cast<const std::uint8_t*>(bytes.data()), vector);
       ASSERT_EQ(std::string(vector, 60), text);
       ASSERT_EQ(sum, SumLine(text).value);
-      std::uint32_t decodedSum = 0;
-      ASSERT_TRUE(DecodeLineSsse3(text.data(), decoded, decodedSum));
+      std::uint32_t decoded_sum = 0;
+      ASSERT_TRUE(DecodeLineSsse3(text.data(), decoded, decoded_sum));
       ASSERT_EQ(std::string(reinterpret_cast<char*>(decoded), 45), bytes);
-      ASSERT_EQ(decodedSum, sum);
+      ASSERT_EQ(decoded_sum, sum);
     }
   }
   const std::string sound = Encode(data.substr(0, 45));
   for (int byte = 0; byte < 256; ++byte) {
-    const bool inAlphabet = Base64Value(static_cast<char>(byte)) >= 0;
+    const bool in_alphabet = Base64Value(static_cast<char>(byte)) >= 0;
     for (std::size_t position = 0; position < 60; position += 7) {
       std::string text = sound;
       text[position] = static_cast<char>(byte);
       std::uint8_t out[64];
-      EXPECT_EQ(DecodeBase64Line(text.data(), out), inAlphabet) << byte << " at " << position;
+      EXPECT_EQ(DecodeBase64Line(text.data(), out), in_alphabet) << byte << " at " << position;
       if (HaveSsse3()) {
         std::uint32_t sum = 0;
-        EXPECT_EQ(DecodeLineSsse3(text.data(), out, sum), inAlphabet) << byte << " at " << position;
+        EXPECT_EQ(DecodeLineSsse3(text.data(), out, sum), in_alphabet) << byte << " at " << position;
         EXPECT_EQ(sum, SumLine(text).value);
       }
     }

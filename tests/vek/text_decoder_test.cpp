@@ -24,17 +24,17 @@ const std::size_t kBlockSizes[] = {1, 7, 63, 64, 65, 1000, 1 << 20};
 
 struct ReadLine {
   std::string text;
-  bool tooLong;
+  bool too_long;
   bool operator==(const ReadLine&) const = default;
 };
 
-std::vector<ReadLine> ReadAll(const std::string& text, std::size_t blockSize) {
-  test::MemorySource source(text, blockSize);
+std::vector<ReadLine> ReadAll(const std::string& text, std::size_t block_size) {
+  test::MemorySource source(text, block_size);
   LineReader reader(source);
   std::vector<ReadLine> lines;
   std::string_view line;
-  bool tooLong = false;
-  while (reader.Next(line, tooLong)) lines.push_back({std::string(line), tooLong});
+  bool too_long = false;
+  while (reader.Next(line, too_long)) lines.push_back({std::string(line), too_long});
   return lines;
 }
 
@@ -55,9 +55,9 @@ TEST(LineReader, SplitsAtLineFeedsWhateverTheBlocks) {
       {std::string(5000, 'q') + "\r\nz", {{std::string(257, 'q'), true}, {"z", false}}},
   };
   for (const auto& c : kCases) {
-    for (const std::size_t blockSize : kBlockSizes) {
-      EXPECT_EQ(ReadAll(c.text, blockSize), c.lines)
-          << c.text.substr(0, 20) << " in blocks of " << blockSize;
+    for (const std::size_t block_size : kBlockSizes) {
+      EXPECT_EQ(ReadAll(c.text, block_size), c.lines)
+          << c.text.substr(0, 20) << " in blocks of " << block_size;
     }
   }
 }
@@ -66,10 +66,10 @@ TEST(TextDecoder, RestoresEverySizeInEveryBlockSize) {
   for (const std::size_t size : {0, 1, 44, 45, 46, 90, 1000, 45 * 300 + 7}) {
     const std::string data = RandomBytes(size, static_cast<std::uint32_t>(size) + 1);
     const std::string text = MakeVekText(data, "data.bin");
-    for (const std::size_t blockSize : kBlockSizes) {
-      const test::Decoded decoded = DecodeInMemory(text, blockSize);
-      EXPECT_EQ(decoded.verdict, "") << size << " in blocks of " << blockSize;
-      EXPECT_EQ(decoded.bytes, data) << size << " in blocks of " << blockSize;
+    for (const std::size_t block_size : kBlockSizes) {
+      const test::Decoded decoded = DecodeInMemory(text, block_size);
+      EXPECT_EQ(decoded.verdict, "") << size << " in blocks of " << block_size;
+      EXPECT_EQ(decoded.bytes, data) << size << " in blocks of " << block_size;
     }
   }
 }
@@ -128,10 +128,10 @@ TEST(TextDecoder, NamesTheDamageWhateverTheBlockSize) {
   for (const DamageCase& c : kDamageCases) {
     Lines lines = SplitCrLf(text);
     c.damage(lines);
-    for (const std::size_t blockSize : kBlockSizes) {
-      const std::string verdict = DecodeInMemory(JoinCrLf(lines), blockSize).verdict;
+    for (const std::size_t block_size : kBlockSizes) {
+      const std::string verdict = DecodeInMemory(JoinCrLf(lines), block_size).verdict;
       EXPECT_NE(verdict.find(c.verdict), std::string::npos)
-          << c.what << " in blocks of " << blockSize << ": " << verdict;
+          << c.what << " in blocks of " << block_size << ": " << verdict;
     }
   }
 }

@@ -213,7 +213,7 @@ TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
       {"bell\x07", ""},
       {"esc\x1b[2J", ""},
   };
-  const std::string etcPasswd = ReadFile("/etc/passwd");
+  const std::string etc_passwd = ReadFile("/etc/passwd");
   for (const auto& n : kNames) {
     const test::Run run = Decode(MakeVekText("payload", n.recorded));
     const std::string restored = n.restored;
@@ -230,7 +230,7 @@ TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
     EXPECT_EQ(EntryNames(scratch_.path()), (std::vector<std::string>{"receiver", "sender"}));
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
   }
-  EXPECT_EQ(ReadFile("/etc/passwd"), etcPasswd);
+  EXPECT_EQ(ReadFile("/etc/passwd"), etc_passwd);
 }
 
 TEST_F(VekProgram, NeverReplacesAnExistingFileWithOtherContent) {

@@ -54,18 +54,18 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 }
 
 std::span<const std::uint8_t> MemorySource::Next() {
-  const std::size_t size = std::min(blockSize_, text_.size() - position_);
+  const std::size_t size = std::min(block_size_, text_.size() - position_);
   const auto* start = reinterpret_cast<const std::uint8_t*>(text_.data()) + position_;
   position_ += size;
   return {start, size};
 }
 
-Decoded DecodeInMemory(const std::string& text, std::size_t blockSize) {
-  MemorySource source(text, blockSize);
+Decoded DecodeInMemory(const std::string& text, std::size_t block_size) {
+  MemorySource source(text, block_size);
   LineReader lines(source);
   std::string_view line;
-  bool tooLong = false;
-  if (!lines.Next(line, tooLong)) return {"no header", ""};
+  bool too_long = false;
+  if (!lines.Next(line, too_long)) return {"no header", ""};
   const std::optional<Header> header = ParseHeaderLine(line);
   if (!header) return {"no header", ""};
   MemorySink sink(4096);

@@ -26,20 +26,20 @@ std::string JoinCrLf(const std::vector<std::string>& lines);
 // Hands out a text in blocks of a chosen size.
 class MemorySource : public BlockSource {
  public:
-  MemorySource(std::string text, std::size_t blockSize)
-      : text_(std::move(text)), blockSize_(blockSize) {}
+  MemorySource(std::string text, std::size_t block_size)
+      : text_(std::move(text)), block_size_(block_size) {}
   std::span<const std::uint8_t> Next() override;
 
  private:
   std::string text_;
-  std::size_t blockSize_;
+  std::size_t block_size_;
   std::size_t position_ = 0;
 };
 
 // Collects what is written, in blocks of a chosen size.
 class MemorySink : public BlockSink {
  public:
-  explicit MemorySink(std::size_t blockSize) : block_(blockSize) {}
+  explicit MemorySink(std::size_t block_size) : block_(block_size) {}
   std::span<std::uint8_t> Acquire() override { return block_; }
   void Submit(std::size_t used) override {
     bytes.append(block_.begin(), block_.begin() + static_cast<long>(used));
@@ -55,7 +55,7 @@ struct Decoded {
   std::string verdict;
   std::string bytes;
 };
-Decoded DecodeInMemory(const std::string& text, std::size_t blockSize);
+Decoded DecodeInMemory(const std::string& text, std::size_t block_size);
 
 struct Run {
   int status = -1;

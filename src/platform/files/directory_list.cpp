@@ -18,10 +18,10 @@ bool ListedBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
   if (a.directory != b.directory) return a.directory;
   if (a.name == ".." || b.name == "..") return a.name == ".." && b.name != "..";
   const auto folded = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  const bool lessFolded = std::lexicographical_compare(
+  const bool less_folded = std::lexicographical_compare(
       a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
       [&](char x, char y) { return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y)); });
-  if (lessFolded) return true;
+  if (less_folded) return true;
   if (SameNameIgnoringCase(a.name, b.name)) return a.name < b.name;
   return false;
 }

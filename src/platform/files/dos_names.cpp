@@ -125,17 +125,17 @@ std::vector<std::string_view> SplitComponents(std::string_view name) {
 // Byte-wise '*' and '?' match; `name` and `mask` already folded.
 bool MatchesFolded(std::string_view name, std::string_view mask) {
   std::size_t n = 0, m = 0;
-  std::size_t starMask = std::string_view::npos, starName = 0;
+  std::size_t star_mask = std::string_view::npos, star_name = 0;
   while (n < name.size()) {
     if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
       ++n;
       ++m;
     } else if (m < mask.size() && mask[m] == '*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string_view::npos) {
-      m = starMask + 1;
-      n = ++starName;
+      star_mask = m++;
+      star_name = n;
+    } else if (star_mask != std::string_view::npos) {
+      m = star_mask + 1;
+      n = ++star_name;
     } else {
       return false;
     }
@@ -163,12 +163,12 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 // A mask ending in ".*" also matches a name with no extension at all, as
 // "*.*" lists every file in a directory listing.
 bool MatchesMask(std::string_view name, std::string_view mask) {
-  const std::string foldedName = Folded(name);
-  const std::string foldedMask = Folded(mask);
-  if (MatchesFolded(foldedName, foldedMask)) return true;
-  if (foldedMask.size() >= 2 && foldedMask.ends_with(".*")) {
-    std::string_view stem(foldedMask.data(), foldedMask.size() - 2);
-    return foldedName.find('.') == std::string::npos && MatchesFolded(foldedName, stem);
+  const std::string folded_name = Folded(name);
+  const std::string folded_mask = Folded(mask);
+  if (MatchesFolded(folded_name, folded_mask)) return true;
+  if (folded_mask.size() >= 2 && folded_mask.ends_with(".*")) {
+    std::string_view stem(folded_mask.data(), folded_mask.size() - 2);
+    return folded_name.find('.') == std::string::npos && MatchesFolded(folded_name, stem);
   }
   return false;
 }

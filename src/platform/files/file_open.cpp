@@ -42,14 +42,14 @@ int OpenRegularFileForReading(const std::string& name) {
   return OpenWithoutWaiting(ResolveName(name), O_RDONLY, IsRegular);
 }
 
-int OpenFileForWriting(const std::string& name, int access, int extraFlags) {
+int OpenFileForWriting(const std::string& name, int access, int extra_flags) {
   if (name.empty()) {
     errno = ENOENT;
     return -1;
   }
   const std::string path = ResolveName(name);
-  const int fd = OpenWithoutWaiting(path, access | extraFlags | O_NOFOLLOW, IsNotDirectory);
-  if (fd >= 0 && (extraFlags & O_CREAT)) NoteCreated(path);
+  const int fd = OpenWithoutWaiting(path, access | extra_flags | O_NOFOLLOW, IsNotDirectory);
+  if (fd >= 0 && (extra_flags & O_CREAT)) NoteCreated(path);
   return fd;
 }
 

@@ -12,14 +12,14 @@ namespace dovetrax {
 // waiting for a writer.
 int OpenRegularFileForReading(const std::string& name);
 
-// A descriptor open with `access` (O_WRONLY or O_RDWR) and `extraFlags`
+// A descriptor open with `access` (O_WRONLY or O_RDWR) and `extra_flags`
 // (O_CREAT, O_TRUNC) on the file the name resolves to, or on a new file of
 // the spelling given; -1 on failure, with errno saying why. Links are never
 // followed: a link in the file's place (dangling or not) is refused with
 // ELOOP, so that nothing is written or created where it points. Directories
 // are refused, and a pipe without a reader fails at once instead of waiting
 // for one.
-int OpenFileForWriting(const std::string& name, int access, int extraFlags);
+int OpenFileForWriting(const std::string& name, int access, int extra_flags);
 
 // A descriptor of the file at `path` (resolved already), created afresh
 // for writing with one call: truncated when it exists, never through a

@@ -31,9 +31,9 @@ std::optional<FoundFile> SearchDirectory(const std::string& directory, std::stri
   if (dir == nullptr) return std::nullopt;
   std::optional<FoundFile> best;
   while (const dirent* entry = ::readdir(dir)) {
-    std::string_view entryName(entry->d_name);
-    if (entryName.empty() || entryName[0] == '.' || !MatchesMask(entryName, mask)) continue;
-    const std::string path = JoinPath(directory, entryName);
+    std::string_view entry_name(entry->d_name);
+    if (entry_name.empty() || entry_name[0] == '.' || !MatchesMask(entry_name, mask)) continue;
+    const std::string path = JoinPath(directory, entry_name);
     if (best && path >= best->path) continue;
     if (std::optional<FoundFile> found = RegularFileAt(path)) best = std::move(found);
   }

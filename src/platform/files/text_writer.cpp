@@ -28,14 +28,14 @@ bool CutAtEndOfFileMark(int fd, std::uint64_t& end_offset) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return false;
   const off_t size = info.st_size;
-  const off_t tailLength = size < kMarkSearchLength ? size : kMarkSearchLength;
+  const off_t tail_length = size < kMarkSearchLength ? size : kMarkSearchLength;
   off_t end = size;
-  if (tailLength > 0) {
+  if (tail_length > 0) {
     char tail[kMarkSearchLength];
-    const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(tailLength), size - tailLength);
-    if (got != tailLength) return false;
-    if (const void* mark = std::memchr(tail, kEndOfFileMark, static_cast<std::size_t>(tailLength))) {
-      end = size - tailLength + (static_cast<const char*>(mark) - tail);
+    const ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(tail_length), size - tail_length);
+    if (got != tail_length) return false;
+    if (const void* mark = std::memchr(tail, kEndOfFileMark, static_cast<std::size_t>(tail_length))) {
+      end = size - tail_length + (static_cast<const char*>(mark) - tail);
       if (::ftruncate(fd, end) != 0) return false;
     }
   }
