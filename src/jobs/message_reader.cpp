@@ -10,6 +10,7 @@
 #include <string>
 
 #include "jobs/flowed_text.h"
+#include "text/ascii_case.h"
 
 namespace dovetrax {
 
@@ -25,10 +26,7 @@ constexpr std::array<std::string_view, 16> kMailFields = {
     "newsgroups", "path",       "in-reply-to",  "references"};
 
 bool IsMailField(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = AsciiLowered(name);
   for (const std::string_view field : kMailFields) {
     if (lower == field) return true;
   }

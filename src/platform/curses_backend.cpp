@@ -17,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/curses_header.h"
 #include "platform/curses_terminfo.h"
+#include "platform/files/descriptor_io.h"
 #include "platform/signals.h"
 
 namespace dovetrax {
@@ -84,15 +85,6 @@ std::string CrashResetBytes() {
   std::string bytes = Capability("sgr0") + Capability("rmkx") + Capability("cnorm");
   if (!Capability("kmous").empty()) bytes += "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
   return bytes + Capability("rmcup");
-}
-
-void WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
 }
 
 bool PlainBlank(Cell cell, ColourDepth depth) {
@@ -253,7 +245,8 @@ void CursesBackend::Close(const ScreenMemory& screen, const CursorState& cursor)
   const bool was_open = !restored_;
   Restore();
   if (was_open) {
-    WriteAll(NormalScreenText(screen, cursor, display_->depth(), display_->unicode(), columns_, lines_));
+    const std::string text = NormalScreenText(screen, cursor, display_->depth(), display_->unicode(), columns_, lines_);
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
   }
 }
 

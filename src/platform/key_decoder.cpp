@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/utf8.h"
+#include "text/ascii_case.h"
 
 namespace dovetrax {
 
@@ -158,7 +159,7 @@ Decoded ModifiedCharacter(unsigned code, unsigned modifier, std::size_t length) 
   if (code < 128 && bits > 0 && (bits & kAltBits)) {
     key = AltKeyFor(static_cast<std::uint8_t>(code));
   } else if (code < 128 && bits > 0 && (bits & kCtrlBit)) {
-    const unsigned upper = code >= 'a' && code <= 'z' ? code - 32 : code;
+    const unsigned upper = static_cast<unsigned char>(AsciiUpper(static_cast<char>(code)));
     if (upper >= '@' && upper <= '_') key = KeyForCharacter(upper - '@');
   } else {
     key = KeyForCharacter(code);
@@ -261,7 +262,7 @@ std::optional<KeyPress> AltKeyFor(std::uint8_t ch) {
     case '\b':
     case 127: return Ext(14);    // Alt+Backspace
   }
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<std::uint8_t>(ch + 32);
+  ch = static_cast<std::uint8_t>(AsciiLower(static_cast<char>(ch)));
   if (const std::size_t at = kShifted.find(static_cast<char>(ch)); at != std::string_view::npos) {
     ch = static_cast<std::uint8_t>(kUnshifted[at]);
   }

@@ -1,5 +1,6 @@
 // The text and file-name operations. Each works on one ShortText and keeps
 // no state; none can fail.
+#include "text/ascii_case.h"
 #include "text/text_utils.h"
 
 #include <charconv>
@@ -28,17 +29,13 @@ std::size_t LastComponentStart(const ShortText& name) {
 
 ShortText UpperText(const ShortText& text) {
   ShortText result(text.view());
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if (result[i] >= 'a' && result[i] <= 'z') result[i] = static_cast<char>(result[i] - 32);
-  }
+  for (std::size_t i = 0; i < result.size(); ++i) result[i] = AsciiUpper(result[i]);
   return result;
 }
 
 ShortText LowerText(const ShortText& text) {
   ShortText result(text.view());
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if (result[i] >= 'A' && result[i] <= 'Z') result[i] = static_cast<char>(result[i] + 32);
-  }
+  for (std::size_t i = 0; i < result.size(); ++i) result[i] = AsciiLower(result[i]);
   return result;
 }
 
@@ -100,10 +97,7 @@ ShortText HexText(std::int32_t value, bool drop_leading_zeros) {
   const std::to_chars_result end = std::to_chars(digits, digits + kWidth, low, 16);
   const std::size_t count = static_cast<std::size_t>(end.ptr - digits);
   ShortText text = drop_leading_zeros ? ShortText() : ShortText(std::string(kWidth - count, '0'));
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = digits[i];
-    text.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
+  for (std::size_t i = 0; i < count; ++i) text.push_back(AsciiUpper(digits[i]));
   return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "platform/files/dos_names.h"
 #include "vek/body_lines.h"
 #include "vek/file_io.h"
 #include "vek/file_names.h"
@@ -78,7 +79,7 @@ bool WriteFinalHeader(int out, Header header, std::uint32_t crc, int& error) {
 Outcome EncodeFile(int fd, const std::string& path) {
   const Existing source = LookUp(fd);
   const std::string shown_path = PrintableName(path);
-  const std::string target = ExistingSpelling(VekNameFor(path));
+  const std::string target = ResolveName(VekNameFor(path));
   const std::string shown_target = PrintableName(target);
   const Existing old = LookUp(target);
   if (old.exists && old.device == source.device && old.inode == source.inode) {

@@ -1,7 +1,6 @@
 // POSIX file operations of vek; see file_io.h.
 #include "vek/file_io.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,17 +26,6 @@ std::string TempNameCandidate(std::mt19937_64& random) {
   for (int i = 0; i < 12; ++i, bits >>= 4) name.push_back(kHex[bits & 15]);
   name += ".tmp";
   return name;
-}
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const char* entry, const std::string& name) {
-  const std::size_t length = std::strlen(entry);
-  if (length != name.size()) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    if (FoldCase(entry[i]) != FoldCase(name[i])) return false;
-  }
-  return true;
 }
 
 Existing FromStat(const struct stat& info) {
@@ -139,20 +127,6 @@ long ReadFull(int fd, std::uint8_t* data, std::size_t size, int& error) {
     done += static_cast<std::size_t>(n);
   }
   return static_cast<long>(done);
-}
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset, int& error) {
@@ -349,19 +323,6 @@ Existing LookUp(int fd) {
   struct stat info {};
   if (fstat(fd, &info) != 0) return Existing{};
   return FromStat(info);
-}
-
-std::string ExistingSpelling(const std::string& name) {
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return name;
-  std::string best;
-  while (const dirent* entry = readdir(directory)) {
-    if (SameIgnoringCase(entry->d_name, name) && (best.empty() || best > entry->d_name)) {
-      best = entry->d_name;
-    }
-  }
-  closedir(directory);
-  return best.empty() ? name : best;
 }
 
 std::string ErrorText(int error) { return std::strerror(error); }

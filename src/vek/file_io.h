@@ -22,7 +22,6 @@ bool BeginsWith(int fd, std::string_view prefix);
 // Reads until `size` bytes are in or the file ends; returns the count, or
 // -1 with `error` set.
 long ReadFull(int fd, std::uint8_t* data, std::size_t size, int& error);
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error);
 bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset, int& error);
 
 // The output file, made in the current directory without a name
@@ -77,11 +76,6 @@ struct Existing {
 Existing LookUp(const std::string& name);
 // The same for an open file.
 Existing LookUp(int fd);
-
-// The spelling under which `name` already exists in the current directory
-// when letter case is disregarded (A..Z against a..z), the first such entry
-// in byte order; `name` itself when there is none.
-std::string ExistingSpelling(const std::string& name);
 
 // The system's text for an errno value.
 std::string ErrorText(int error);

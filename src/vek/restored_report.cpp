@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vek/file_io.h"
+#include "platform/files/descriptor_io.h"
 
 namespace dovetrax::vek {
 
@@ -20,8 +20,7 @@ void ReportRestoredName(const std::string& name) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
   const std::string line = name + "\n";
-  int error = 0;
-  WriteAll(fd, reinterpret_cast<const std::uint8_t*>(line.data()), line.size(), error);
+  WriteAll(fd, line.data(), line.size());
 }
 
 }  // namespace dovetrax::vek

@@ -1,8 +1,6 @@
 // Line-by-line decoding and verification of a VEK text; see text_decoder.h.
 #include "vek/text_decoder.h"
 
-#include <cstdio>
-
 #include "vek/body_lines.h"
 
 namespace dovetrax::vek {
@@ -11,12 +9,6 @@ namespace {
 
 std::string LinesText(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " line" : " lines");
-}
-
-std::string Hex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
 }
 
 }  // namespace
@@ -152,8 +144,8 @@ std::string TextDecoder::Verdict(std::uint32_t output_crc) const {
            std::to_string(header_.size) + " recorded";
   }
   if (output_crc != header_.crc) {
-    return "the data does not match its CRC-32 (" + Hex8(output_crc) + ", recorded " +
-           Hex8(header_.crc) + ")";
+    return "the data does not match its CRC-32 (" + CrcText(output_crc) + ", recorded " +
+           CrcText(header_.crc) + ")";
   }
   if (text_after_end_ != 0) {
     return "text follows the end line, at line " + std::to_string(text_after_end_);

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "text/ascii_case.h"
 #include "vek/base64_codec.h"
 #include "vek/line_check.h"
 #include "vek/name_escape.h"
@@ -18,19 +19,6 @@ constexpr std::string_view kLinesKey = "lines=";
 
 constexpr std::size_t kCrcDigits = 8;
 constexpr std::string_view kUpperHexDigits = "0123456789ABCDEF";
-
-// Eight upper-case hex digits, leading zeros kept.
-std::string CrcText(std::uint32_t crc) {
-  char digits[kCrcDigits];
-  const std::to_chars_result end = std::to_chars(digits, digits + kCrcDigits, crc, 16);
-  const auto count = static_cast<std::size_t>(end.ptr - digits);
-  std::string text(kCrcDigits - count, '0');
-  for (std::size_t i = 0; i < count; ++i) {
-    const char c = digits[i];
-    text.push_back(c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  return text;
-}
 
 // Adds " <check>" for the line's number.
 std::string WithCheck(std::string line, std::uint64_t line_number) {
@@ -85,6 +73,16 @@ std::optional<std::string_view> CheckedWords(std::string_view line, std::string_
 }
 
 }  // namespace
+
+std::string CrcText(std::uint32_t crc) {
+  char digits[kCrcDigits];
+  const std::to_chars_result end = std::to_chars(digits, digits + kCrcDigits, crc, 16);
+  const auto count = static_cast<std::size_t>(end.ptr - digits);
+  std::string text(kCrcDigits - count, '0');
+  for (std::size_t i = 0; i < count; ++i) text.push_back(AsciiUpper(digits[i]));
+  return text;
+}
+
 
 std::size_t BodyDataLength(std::uint64_t size, std::uint64_t index) {
   const std::uint64_t start = index * kBytesPerLine;

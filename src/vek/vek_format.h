@@ -26,6 +26,10 @@ inline constexpr std::string_view kEndTag = "VEK end ";
 inline constexpr std::string_view kTagStart = "VEK ";
 inline constexpr std::string_view kLineEnd = "\r\n";
 
+// A CRC-32 as the lines record it: eight upper-case hex digits, leading
+// zeros kept.
+std::string CrcText(std::uint32_t crc);
+
 inline constexpr std::size_t kBytesPerLine = 45;
 inline constexpr std::size_t kBodyDataChars = 60;
 inline constexpr std::size_t kBodyLineChars = kBodyDataChars + 2;

@@ -1,8 +1,10 @@
 // Writing behind on a thread; see write_behind.h.
 #include "vek/write_behind.h"
 
+#include <cerrno>
 #include <utility>
 
+#include "platform/files/descriptor_io.h"
 #include "vek/file_io.h"
 
 namespace dovetrax::vek {
@@ -24,7 +26,8 @@ WriteBehind::~WriteBehind() {
 void WriteBehind::Run() {
   while (std::optional<BlockRing::Block> block = ring_.TakeFull()) {
     if (observer_) observer_(block->data, block->used);
-    if (!WriteAll(fd_, block->data, block->used, error_)) {
+    if (!WriteAll(fd_, block->data, block->used)) {
+      error_ = errno;
       failed_ = true;
       ring_.Stop();
       return;

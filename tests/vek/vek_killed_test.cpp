@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/descriptor_io.h"
 #include "support/program_folder.h"
 #include "support/temp_directory.h"
 #include "vek/file_io.h"
@@ -117,7 +118,7 @@ TEST(VekKilled, ANamedTemporaryGoesWithTheSignal) {
       int error = 0;
       if (!temp.CreateNamed(error)) _exit(3);
       const std::uint8_t data[] = "half a file";
-      if (!WriteAll(temp.fd(), data, sizeof data, error)) _exit(4);
+      if (!WriteAll(temp.fd(), data, sizeof data)) _exit(4);
       if (EntryNames(scratch.path()).size() != 1) _exit(5);
       raise(signal);
       _exit(6);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/files/dos_names.h"
+#include "text/ascii_case.h"
 
 namespace dovetrax {
 
@@ -17,10 +18,11 @@ namespace {
 bool ListedBefore(const DirectoryEntry& a, const DirectoryEntry& b) {
   if (a.directory != b.directory) return a.directory;
   if (a.name == ".." || b.name == "..") return a.name == ".." && b.name != "..";
-  const auto folded = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
   const bool less_folded = std::lexicographical_compare(
       a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-      [&](char x, char y) { return static_cast<unsigned char>(folded(x)) < static_cast<unsigned char>(folded(y)); });
+      [](char x, char y) {
+        return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
+      });
   if (less_folded) return true;
   if (SameNameIgnoringCase(a.name, b.name)) return a.name < b.name;
   return false;

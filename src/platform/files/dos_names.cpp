@@ -1,6 +1,7 @@
 // Turning a DOS name into the POSIX name of what is really on disk, and the
 // letter-case-blind comparisons that it rests on.
 #include "platform/files/dos_names.h"
+#include "text/ascii_case.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -15,8 +16,6 @@
 namespace dovetrax {
 
 namespace {
-
-char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 bool EntryExists(const std::string& path) {
   struct stat info;
@@ -146,7 +145,7 @@ bool MatchesFolded(std::string_view name, std::string_view mask) {
 
 std::string Folded(std::string_view text) {
   std::string result(text);
-  for (char& c : result) c = FoldLetter(c);
+  for (char& c : result) c = AsciiLower(c);
   return result;
 }
 
@@ -155,7 +154,7 @@ std::string Folded(std::string_view text) {
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }

@@ -67,23 +67,4 @@ int CreateResolvedForWriting(const std::string& path) {
   return fd;
 }
 
-bool WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t written = ::write(fd, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-long ReadSome(int fd, char* buffer, std::size_t capacity) {
-  ssize_t got;
-  do {
-    got = ::read(fd, buffer, capacity);
-  } while (got < 0 && errno == EINTR);
-  return static_cast<long>(got);
-}
-
 }  // namespace dovetrax

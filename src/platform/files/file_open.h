@@ -2,7 +2,6 @@
 // writer. Shared by the file services only.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace dovetrax {
@@ -26,11 +25,5 @@ int OpenFileForWriting(const std::string& name, int access, int extra_flags);
 // link (ELOOP), a directory refused by the open itself, and a pipe without
 // a reader failing at once; -1 on failure, with errno saying why.
 int CreateResolvedForWriting(const std::string& path);
-
-// Writes all of the bytes, retrying after interruptions; false on an error.
-bool WriteAll(int fd, const char* bytes, std::size_t count);
-
-// Reads up to `capacity` bytes, retrying after interruptions; -1 on an error.
-long ReadSome(int fd, char* buffer, std::size_t capacity);
 
 }  // namespace dovetrax

@@ -5,18 +5,13 @@
 #include <dirent.h>
 
 #include "platform/files/dos_names.h"
+#include "text/ascii_case.h"
 
 namespace dovetrax {
 
 namespace {
 
-std::string Folded(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return result;
-}
+std::string Folded(std::string_view text) { return dovetrax::AsciiLowered(text); }
 
 }  // namespace
 

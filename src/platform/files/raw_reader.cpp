@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/file_open.h"
 #include "platform/files/text_file.h"
 

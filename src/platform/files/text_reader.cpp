@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/file_open.h"
 #include "platform/files/text_file.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/file_open.h"
 #include "platform/files/scratch_file.h"
 #include "platform/files/text_file.h"

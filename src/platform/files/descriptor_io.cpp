@@ -1,0 +1,33 @@
+#include "platform/files/descriptor_io.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace dovetrax {
+
+bool WriteAll(int fd, const void* bytes, std::size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = ::write(fd, next, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    next += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+long ReadSome(int fd, char* buffer, std::size_t capacity) {
+  ssize_t got;
+  do {
+    got = ::read(fd, buffer, capacity);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,17 @@
+// Whole writes and single reads on open descriptors, each retried after an
+// interruption by a signal: the one place the program and vek write a
+// buffer out.
+#pragma once
+
+#include <cstddef>
+
+namespace dovetrax {
+
+// Writes all `count` bytes; false on an error, with errno saying why (EIO
+// when the system wrote nothing without an error).
+bool WriteAll(int fd, const void* bytes, std::size_t count);
+
+// Reads up to `capacity` bytes; -1 on an error.
+long ReadSome(int fd, char* buffer, std::size_t capacity);
+
+}  // namespace dovetrax
