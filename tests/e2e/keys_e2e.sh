@@ -21,13 +21,44 @@ tmux_wait_text 'dovetrax: cannot drive the terminal (TERM=dumb)'
 
 start_dovetrax "$home"
 
+# The terminal's bell as tmux records it for a window no client shows;
+# moving to another window and back clears the mark.
+bell_rang() { [ "$(tmux_query '#{window_bell_flag}')" = 1 ]; }
+forget_bell() {
+  tmux -L "$TMUX_DRIVER_SOCKET" new-window -d -t "$TMUX_DRIVER_TARGET:9" 'sleep 60' 2>/dev/null || true
+  tmux -L "$TMUX_DRIVER_SOCKET" select-window -t "$TMUX_DRIVER_TARGET:9"
+  tmux -L "$TMUX_DRIVER_SOCKET" select-window -t "$TMUX_DRIVER_TARGET:0"
+  ! bell_rang || e2e_fail "the bell mark would not clear"
+}
+expect_bell() {  # WHAT
+  tmux_poll 10 bell_rang || e2e_fail "no bell: $1"
+  forget_bell
+}
+expect_no_bell() {  # WHAT
+  ! bell_rang || e2e_fail "a bell: $1"
+}
+
 # Alt+X, F12 and a key no table knows (F13) at a line prompt: each beeps
 # and adds nothing, so what is typed next stands right after the prompt
 # (the caller waits for it there).
 press_refused_keys() {  # PROMPT
   wait_cells 11 7 "$1"
-  tmux_send M-x F12
+  forget_bell
+  tmux_send M-x
+  expect_bell "Alt+X at \"$1\""
+  tmux_send F12
+  expect_bell "F12 at \"$1\""
   tmux_send_hex 1b 5b 32 35 7e
+  expect_bell "F13 at \"$1\""
+}
+
+# A key at a yes/no question means no without a beep.
+answer_no_with() {  # PROMPT KEY NEXT-PROMPT
+  wait_cells 11 7 "$1"
+  forget_bell
+  tmux_send "$2"
+  wait_cells 11 7 "$3"
+  expect_no_bell "$2 at \"$1\""
 }
 
 # The K-bytes figure on the keypad, and keypad Enter.
@@ -47,9 +78,7 @@ fresh_split() {
 fresh_split
 press_refused_keys 'Enter filename: '
 answer_line 'Enter filename: ' data.bin
-wait_cells 11 7 'Require Export Mensage format? [Y/N]: '
-tmux_send M-x
-wait_cells 11 7 'Enter number of K-bytes for each part: '
+answer_no_with 'Require Export Mensage format? [Y/N]: ' M-x 'Enter number of K-bytes for each part: '
 expect_cells 11 46 '     '
 type_kbytes_on_keypad KP1 KP2
 wait_cells 11 46 '12'
@@ -62,8 +91,7 @@ desktop_rows=$(tmux_screen | sed -n '5,21p')
 # --- 2: F12 means no at the export question; K = 3.
 fresh_split
 answer_line 'Enter filename: ' data.bin
-wait_cells 11 7 'Require Export Mensage format? [Y/N]: '
-tmux_send F12
+answer_no_with 'Require Export Mensage format? [Y/N]: ' F12 'Enter number of K-bytes for each part: '
 type_kbytes_on_keypad KP3
 wait_cells 11 46 '3'
 tmux_send KPEnter
@@ -75,8 +103,7 @@ check_parts "$home" DATA DATA.BIN 3 "" "$home/data.bin"
 fresh_split
 answer_line 'Enter filename: ' data.bin
 answer_key 'Require Export Mensage format? [Y/N]: ' Y
-wait_cells 11 7 'Use block mode for export? [Y/N]: '
-tmux_send M-x
+answer_no_with 'Use block mode for export? [Y/N]: ' M-x 'Send Message to Whom?: '
 press_refused_keys 'Send Message to Whom?: '
 answer_line 'Send Message to Whom?: ' joe
 type_kbytes_on_keypad KP5
@@ -90,8 +117,7 @@ check_parts "$home" DATA DATA.BIN 5 JOE "$home/data.bin"
 fresh_split
 answer_line 'Enter filename: ' data.bin
 answer_key 'Require Export Mensage format? [Y/N]: ' Y
-wait_cells 11 7 'Use block mode for export? [Y/N]: '
-tmux_send F12
+answer_no_with 'Use block mode for export? [Y/N]: ' F12 'Send Message to Whom?: '
 answer_line 'Send Message to Whom?: ' ann
 answer_line 'Enter number of K-bytes for each part: ' 4
 end_job 'Split file DONE        '
@@ -154,4 +180,37 @@ end_job 'Split file DONE        '
 }
 
 quit_dovetrax
+
+# --- A bell that the converter prints sounds the terminal's bell.
+mkdir -p "$work/fake"
+cat >"$work/fake/vek" <<FAKE
+#!/bin/sh
+printf 'converting\\007\\n'
+exec "$bin_dir/vek" "\$@"
+FAKE
+chmod +x "$work/fake/vek"
+start_dovetrax "$home" env PATH="$work/fake:$PATH" "$dovetrax"
+forget_bell
+rm -f "$home"/DATA.!*
+run_split data.bin 30
+wait_cells 7 20 'Split file DONE        ' 30
+expect_bell "the converter's bell"
+tmux_wait_text 'converting'
+end_job 'Split file DONE        '
+quit_dovetrax
+
+# --- In the C locale a key without a glyph still beeps and adds nothing.
+start_dovetrax "$home" env LC_ALL=C LANG=C "$dovetrax"
+open_split_dialog
+forget_bell
+tmux_type '€'
+expect_bell "€ in the C locale"
+answer_line 'Enter filename: ' x
+tmux_wait_text "DOVETRAX: (E02) can't find: X"
+wait_menu
+tmux_send Escape  # the highlight to Quit, its triangle a stand-in in this locale
+tmux_poll 10 cells_gone 11 29 ' ' || e2e_fail "Esc did not move the highlight to Quit"
+tmux_send Enter
+status=$(tmux_wait_exit 15)
+[ "$status" = 0 ] || e2e_fail "dovetrax in the C locale ended with status $status"
 echo "keys_e2e: ok"
