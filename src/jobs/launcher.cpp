@@ -24,7 +24,8 @@ namespace {
 // Finds the program and runs it with the arguments that `arguments` makes,
 // after the size of `sized` (when there is one) is shown.
 template <typename MakeArguments>
-LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* sized, MakeArguments arguments) {
+LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* sized, ProgramPlace place,
+                    MakeArguments arguments) {
   LaunchResult result;
   const std::optional<std::string> path = FindProgram(program, std::getenv("PATH"), job.program_folder);
   if (!path) {
@@ -34,7 +35,6 @@ LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* size
   // The File size field: the size in whole kilobytes; 0 when the directory
   // search finds no file of that name.
   if (sized != nullptr) job.report.FileSize(FindFileSize(*sized).value_or(0) / 1024);
-  const ProgramPlace place = sized != nullptr ? ProgramPlace::kStatusWindow : ProgramPlace::kArchiver;
   ProgramRun run = job.report.RunProgram(place, *path, arguments());
   result.found = true;
   result.exit_status = run.started ? run.exit_status : -1;
@@ -42,10 +42,12 @@ LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* size
   return result;
 }
 
+ProgramPlace PlaceOf(bool show_size) { return show_size ? ProgramPlace::kStatusWindow : ProgramPlace::kArchiver; }
+
 }  // namespace
 
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool show_size) {
-  return Launch(job, program, show_size ? &parameters : nullptr,
+  return Launch(job, program, show_size ? &parameters : nullptr, PlaceOf(show_size),
                 [&parameters] { return ParameterWords(LowerText(parameters)); });
 }
 
@@ -53,7 +55,11 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vecto
                          bool show_size) {
   // The size field shows the file the first argument names.
   const ShortText first = arguments.empty() ? ShortText() : ShortText(arguments.front());
-  return Launch(job, program, show_size ? &first : nullptr, [&arguments] { return arguments; });
+  return Launch(job, program, show_size ? &first : nullptr, PlaceOf(show_size), [&arguments] { return arguments; });
+}
+
+LaunchResult RunCheck(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments) {
+  return Launch(job, program, nullptr, ProgramPlace::kStatusWindow, [&arguments] { return arguments; });
 }
 
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,

@@ -35,4 +35,8 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vecto
 LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
                          bool show_size);
 
+// The converter run to check a file of the job's own: its output below the
+// status window's fields, the File size field left as it is.
+LaunchResult RunCheck(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments);
+
 }  // namespace dovetrax

@@ -7,10 +7,12 @@
 #include "jobs/recover_job.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "jobs/file_scan.h"
@@ -94,6 +96,46 @@ ShortText ReportedName(const std::string& report) {
   return ShortText(name);
 }
 
+// The runs of damaged lines the converter reported, as "damaged FIRST-LAST"
+// lines of its report.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> DamagedRanges(std::string_view report) {
+  constexpr std::string_view kDamaged = "damaged ";
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+  while (!report.empty()) {
+    std::string_view line = report.substr(0, report.find('\n'));
+    report.remove_prefix(std::min(report.size(), line.size() + 1));
+    if (!line.starts_with(kDamaged)) continue;
+    line.remove_prefix(kDamaged.size());
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    const auto dash = line.find('-');
+    if (dash == std::string_view::npos) continue;
+    const auto [end_first, first_error] = std::from_chars(line.data(), line.data() + dash, first);
+    const auto [end_last, last_error] = std::from_chars(line.data() + dash + 1, line.data() + line.size(), last);
+    if (first_error == std::errc() && last_error == std::errc() && end_last == line.data() + line.size()) {
+      ranges.emplace_back(first, last);
+    }
+  }
+  return ranges;
+}
+
+// The part files that hold the damaged lines the converter reported, named
+// on the parts line from the lines each part filled.
+void NameDamagedParts(Gathering& g, const std::string& report) {
+  const auto ranges = DamagedRanges(report);
+  if (ranges.empty()) return;
+  std::vector<NamedPart> named;
+  for (const PartAssembly::PlacedPart& part : g.assembly.Placed()) {
+    if (part.lines == 0) continue;
+    const std::uint64_t last = part.first_line + part.lines - 1;
+    const bool hit = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+      return range.first <= last && range.second >= part.first_line;
+    });
+    if (hit) named.push_back(NamedPart{StripPath(g.files[part.file]), part.number});
+  }
+  if (!named.empty()) g.job.report.DamagedParts(named);
+}
+
 // Scan, checksum test, conversion back; false after a failure, whose
 // message is shown. `restored`: the name the converter restored the file
 // under.
@@ -107,7 +149,10 @@ bool CheckAndConvert(Gathering& g, ShortText& restored) {
   }
   // What follows "0x", compared exactly: letter case counts.
   if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) {
+    // The converter's own check of every line tells which parts to fetch again.
+    const LaunchResult check = RunCheck(g.job, kConverterName, {"--check", g.text_file.str()});
     g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
+    NameDamagedParts(g, check.report);
     return false;
   }
   report.State("Convert to VEK file  ");
@@ -118,6 +163,7 @@ bool CheckAndConvert(Gathering& g, ShortText& restored) {
   if (converter.exit_status != 0) {
     // NAME.VEK stays, so that nothing rebuilt is lost.
     g.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    NameDamagedParts(g, converter.report);
     return false;
   }
   DeleteFileInBackground(g.text_file);

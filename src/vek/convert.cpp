@@ -27,4 +27,22 @@ Outcome ConvertFile(const std::string& path) {
   return outcome;
 }
 
+Outcome CheckFile(const std::string& path) {
+  int error = 0;
+  const int fd = OpenForReading(path, error);
+  if (fd < 0) {
+    return Outcome::Failure("cannot open " + PrintableName(path) + ": " + ErrorText(error));
+  }
+  Outcome outcome;
+  if (!LookUp(fd).regular) {
+    outcome = Outcome::Failure(PrintableName(path) + " is not a regular file");
+  } else if (!BeginsWith(fd, kHeaderTag)) {
+    outcome = Outcome::Failure(PrintableName(path) + " is not a VEK 2.0 text");
+  } else {
+    outcome = CheckText(fd, path);
+  }
+  CloseFile(fd);
+  return outcome;
+}
+
 }  // namespace dovetrax::vek

@@ -10,4 +10,7 @@ namespace dovetrax::vek {
 
 Outcome ConvertFile(const std::string& path);
 
+// Checks a VEK 2.0 text as decoding would, and writes nothing.
+Outcome CheckFile(const std::string& path);
+
 }  // namespace dovetrax::vek

@@ -6,6 +6,11 @@ namespace dovetrax::vek {
 void DamageReport::Add(std::uint64_t line_number) {
   if (count_ < kNamed) first_[count_] = line_number;
   ++count_;
+  if (!ranges_.empty() && ranges_.back().last + 1 == line_number) {
+    ranges_.back().last = line_number;
+  } else if (ranges_.size() < kKeptRanges) {
+    ranges_.push_back(LineRange{line_number, line_number});
+  }
 }
 
 std::string DamageReport::Text() const {

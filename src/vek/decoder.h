@@ -19,4 +19,7 @@ inline constexpr std::size_t kDecodeOutputBlock = 512 * 1024;
 // never replaced (one with the same bytes counts as success).
 Outcome DecodeFile(int fd, const std::string& path);
 
+// Checks the text open as `fd` as DecodeFile does, writing nothing.
+Outcome CheckText(int fd, const std::string& path);
+
 }  // namespace dovetrax::vek

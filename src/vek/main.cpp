@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kHelp[] =
     "Usage: vek FILE\n"
+    "       vek --check FILE\n"
     "\n"
     "Converts FILE to text or back, choosing the direction by itself.\n"
     "\n"
@@ -26,23 +27,31 @@ constexpr char kHelp[] =
     "dot. The text holds base64 lines of at most 62 characters, each with its\n"
     "own check, so that a damaged line can be named.\n"
     "\n"
+    "With --check, FILE (a VEK 2.0 text) is checked as decoding would check it\n"
+    "and nothing is written. A decoding or a check that finds damaged lines\n"
+    "also writes each run of them to the report descriptor, as a line\n"
+    "\"damaged FIRST-LAST\".\n"
+    "\n"
     "Exit status is 0 on success; otherwise vek says in one line what went\n"
     "wrong and exits with 1 (2 for a wrong command line).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
     std::fputs("vek: give one file name (vek --help tells more)\n", stderr);
     return 2;
   }
-  const std::string argument = argv[1];
-  if (argument == "--help" || argument == "-h") {
+  const std::string argument = argv[argc - 1];
+  if (!check && (argument == "--help" || argument == "-h")) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  const dovetrax::vek::Outcome outcome = dovetrax::vek::ConvertFile(argument);
+  const dovetrax::vek::Outcome outcome =
+      check ? dovetrax::vek::CheckFile(argument) : dovetrax::vek::ConvertFile(argument);
   std::fprintf(outcome.ok ? stdout : stderr, "vek: %s\n", outcome.message.c_str());
   if (!outcome.restored.empty()) dovetrax::vek::ReportRestoredName(outcome.restored);
+  if (!outcome.damaged.empty()) dovetrax::vek::ReportDamagedLines(outcome.damaged);
   return outcome.ok ? 0 : 1;
 }

@@ -3,6 +3,9 @@
 
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "vek/damage_report.h"
 
 namespace dovetrax::vek {
 
@@ -10,12 +13,13 @@ struct Outcome {
   bool ok = false;
   std::string message;  // one line, without the program's name
   std::string restored;  // after a decoding: the name the file lies under
+  std::vector<LineRange> damaged;  // after a failed decoding or check: the damaged lines
 
-  static Outcome Success(std::string text) { return {true, std::move(text), {}}; }
+  static Outcome Success(std::string text) { return {true, std::move(text), {}, {}}; }
   static Outcome Restored(std::string text, std::string name) {
-    return {true, std::move(text), std::move(name)};
+    return {true, std::move(text), std::move(name), {}};
   }
-  static Outcome Failure(std::string text) { return {false, std::move(text), {}}; }
+  static Outcome Failure(std::string text) { return {false, std::move(text), {}, {}}; }
 };
 
 }  // namespace dovetrax::vek

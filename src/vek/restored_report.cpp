@@ -11,7 +11,9 @@
 
 namespace dovetrax::vek {
 
-void ReportRestoredName(const std::string& name) {
+namespace {
+
+void Report(const std::string& text) {
   const char* value = std::getenv("DOVETRAX_REPORT_FD");
   if (value == nullptr) return;
   int fd = -1;
@@ -19,8 +21,19 @@ void ReportRestoredName(const std::string& name) {
   if (std::from_chars(value, end, fd).ptr != end || fd < 0) return;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
-  const std::string line = name + "\n";
-  WriteAll(fd, line.data(), line.size());
+  WriteAll(fd, text.data(), text.size());
+}
+
+}  // namespace
+
+void ReportRestoredName(const std::string& name) { Report(name + "\n"); }
+
+void ReportDamagedLines(const std::vector<LineRange>& ranges) {
+  std::string text;
+  for (const LineRange& range : ranges) {
+    text += "damaged " + std::to_string(range.first) + "-" + std::to_string(range.last) + "\n";
+  }
+  Report(text);
 }
 
 }  // namespace dovetrax::vek

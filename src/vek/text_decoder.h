@@ -51,6 +51,7 @@ class TextDecoder {
   // Then, given the CRC-32 of all the output: an empty text when the text
   // was complete and sound, or else what is wrong with it, in one line.
   std::string Verdict(std::uint32_t output_crc) const;
+  const DamageReport& damage() const { return damage_; }
 
  private:
   void TakeBodyLine(std::string_view line, bool too_long);

@@ -37,9 +37,11 @@ class RecoverJobTest : public JobHarness {
 
   // A converter that records its arguments, keeps a copy of the text file
   // it is given as converted.vek, makes `restored` (when named) and reports
-  // its name as vek does, and exits with `status`.
+  // its name as vek does, and exits with `status`. Asked to check a text,
+  // it finds line 2 damaged.
   void FakeConverter(const std::string& restored = "", int status = 0) {
     std::string body = RecordArguments(Root("vek.args")) + "\n";
+    body += "if [ \"$1\" = --check ]; then printf 'damaged 2-2\\n' >&\"$DOVETRAX_REPORT_FD\"; exit 1; fi\n";
     body += "/bin/cat \"$1\" > '" + Root("converted.vek") + "'\n";
     if (!restored.empty()) {
       body += ": > './" + restored + "'\n";
@@ -253,7 +255,8 @@ TEST_F(RecoverJobTest, ChecksumTokenIsComparedAfterItsFirstTwoCharactersExactly)
       ExpectDone();
     } else {
       ExpectFailed("DOVETRAX: F(05) Fata error!   BAD CRC in file: DEMO.VEK");
-      EXPECT_FALSE(Exists(Root("vek.args")));
+      // Only asked to check the text, which it does not turn back.
+      EXPECT_EQ(Read(Root("vek.args")), "[--check]\n[DEMO.VEK]\n");
       EXPECT_EQ(Read("DEMO.VEK"), "%\r\n");
     }
   }

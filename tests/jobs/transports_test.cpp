@@ -101,5 +101,53 @@ TEST_F(TransportTest, AMailboxInAnyOrderWithADuplicate) {
   EXPECT_TRUE(Read("DEMO.BIN") == data);
 }
 
+// A character changed on the way in one body line, the checksum or only the
+// converter's own line check noticing it: the part file that holds the line
+// is named above the failure.
+TEST_F(TransportTest, ADamagedLineIsNamedByItsPartFile) {
+  const std::string data = RandomBytes(9000, 13);
+  const std::uint32_t parts = SplitInto("DEMO.BIN", data, 2);
+  ASSERT_GE(parts, 5u);
+  struct Case {
+    const char* what;
+    const char* transport;
+    std::string file;  // the part file changed after the transport
+    bool keep_sum;     // two characters swapped: the byte sum holds
+    std::string failure;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"one character changed", "crlf_to_lf", "DEMO.!4", false,
+       "DOVETRAX: F(05) Fata error!   BAD CRC in file: DEMO.VEK", "DOVETRAX: damaged: DEMO.!4 (part 4)"},
+      {"two characters swapped", "crlf_to_lf", "DEMO.!3", true,
+       "DOVETRAX: F(06) Fata error!   converter failed: VEK.COM", "DOVETRAX: damaged: DEMO.!3 (part 3)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Carry(c.transport, "DEMO", parts);
+    std::string part = Read(c.file);
+    // The fifth body line: past the envelope, the header and four lines.
+    std::size_t at = part.find("=== TOP");
+    for (int line = 0; line < 5; ++line) at = part.find('\n', at) + 1;
+    at += 10;
+    ASSERT_NE(part[at], part[at + 1]);
+    if (c.keep_sum) {
+      std::swap(part[at], part[at + 1]);
+    } else {
+      part[at] = part[at] == 'A' ? 'B' : 'A';
+    }
+    Write(c.file, part);
+    backend_.Forget();
+
+    RecoverJob(job_, "DEMO.!1");
+
+    EXPECT_EQ(ScreenText(Paused(), 21, 18, static_cast<int>(c.failure.size())), c.failure);
+    EXPECT_EQ(ScreenText(Paused(), 21, 17, static_cast<int>(c.named.size()) + 1), c.named + " ");
+    EXPECT_FALSE(Exists("DEMO.BIN"));
+    fs::current_path(Root("work"));
+    fs::remove_all(Root(std::string("recv-") + c.transport));
+  }
+}
+
 }  // namespace
 }  // namespace dovetrax

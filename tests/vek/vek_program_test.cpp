@@ -196,6 +196,37 @@ TEST_F(VekProgram, RefusesDamagedTextsNamingTheLineAndLeavingNoFile) {
   }
 }
 
+// --check gives the same verdict as decoding and writes nothing; the runs
+// of damaged lines go to the report descriptor.
+TEST_F(VekProgram, ChecksATextWithoutWritingAnything) {
+  const std::string text = Encode("demo.zip", RandomBytes(1000, 2));
+  WriteFile(receiver() / "IN.VEK", text);
+  const test::Run sound = RunVek(receiver(), {"--check", "IN.VEK"});
+  EXPECT_EQ(sound.status, 0) << sound.err;
+  EXPECT_NE(sound.out.find("IN.VEK is sound: demo.zip, 1000 bytes"), std::string::npos) << sound.out;
+  for (const Damage& d : kDamages) {
+    WriteFile(receiver() / "IN.VEK", d.apply(text));
+    const test::Run run = RunVek(receiver(), {"--check", "IN.VEK"});
+    EXPECT_EQ(run.status, 1) << d.what;
+    EXPECT_NE(run.err.find(d.named), std::string::npos) << d.what << ": " << run.err;
+    EXPECT_EQ(EntryNames(receiver()), std::vector<std::string>{"IN.VEK"}) << d.what;
+  }
+  std::vector<std::string> lines = SplitCrLf(text);
+  lines[3][5] = lines[3][5] == 'A' ? 'B' : 'A';
+  lines[7][5] = lines[7][5] == 'A' ? 'B' : 'A';
+  lines[8][5] = lines[8][5] == 'A' ? 'B' : 'A';
+  WriteFile(receiver() / "IN.VEK", JoinCrLf(lines));
+  const std::string vek = std::string(std::getenv("DOVETRAX_BIN")) + "/vek";
+  const fs::path report = scratch_.path() / "report";
+  const std::string command = "cd '" + receiver().string() + "' && { DOVETRAX_REPORT_FD=3 '" + vek +
+                              "' --check IN.VEK 3>&1 >/dev/null 2>&1; } | cat > '" + report.string() + "'";
+  std::system(command.c_str());
+  EXPECT_EQ(ReadFile(report), "damaged 4-4\ndamaged 8-9\n");
+  WriteFile(receiver() / "PLAIN.TXT", "not a text of vek\r\n");
+  EXPECT_EQ(RunVek(receiver(), {"--check", "PLAIN.TXT"}).status, 1);
+  EXPECT_EQ(RunVek(receiver(), {"--check", "PLAIN.TXT", "x"}).status, 2);
+}
+
 TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
   const struct {
     std::string recorded;
