@@ -50,8 +50,10 @@ void CheckDecisions(std::string_view bytes) {
   // byte still ends it.
   if (first.read < kLongestUndecided) FUZZ_CHECK(DecodeEscapeSequence(bytes) == first.decoded);
   if (first.decoded.status == Decoded::Status::kUnknown || !first.decoded.key.extended()) return;
+  // A key sent back as a sequence of its own decodes to itself (Ctrl+@,
+  // which a reported character can give, is sent as the NUL byte).
   const std::string again = EncodeKey(first.decoded.key);
-  if (!again.empty()) {
+  if (!again.empty() && again[0] == kEscape) {
     const Decoded whole{Decoded::Status::kKey, first.decoded.key, again.size()};
     FUZZ_CHECK(DecodeEscapeSequence(again) == whole);
   }
