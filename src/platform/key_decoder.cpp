@@ -31,9 +31,11 @@ struct BiosKey {
 constexpr BiosKey Grey(std::uint8_t alone, std::uint8_t ctrl, std::uint8_t alt) {
   return {Ext(alone), 0, ctrl, alt};
 }
+// F1..F10 and F11, F12 keep their modified codes in two runs each.
 constexpr BiosKey Function(int n) {
-  if (n > 10) return {Ext(scan::FunctionKey(n)), std::uint8_t(135 + n - 11), std::uint8_t(137 + n - 11), std::uint8_t(139 + n - 11)};
-  return {Ext(scan::FunctionKey(n)), std::uint8_t(scan::kShiftF1 + n - 1), std::uint8_t(scan::kCtrlF1 + n - 1),
+  const KeyPress alone = Ext(scan::FunctionKey(n));
+  if (n > 10) return {alone, std::uint8_t(135 + n - 11), std::uint8_t(137 + n - 11), std::uint8_t(139 + n - 11)};
+  return {alone, std::uint8_t(scan::kShiftF1 + n - 1), std::uint8_t(scan::kCtrlF1 + n - 1),
           std::uint8_t(scan::kAltF1 + n - 1)};
 }
 // A key that types a character whatever the modifiers.

@@ -218,6 +218,15 @@ TEST_F(JobDialogTest, PickedNameGivesRecoverItsFirstPart) {
   ExpectClosedAsBefore();
 }
 
+// A picked name is the file system's UTF-8; the message shows it in code
+// page 437 (é is 130).
+TEST_F(JobDialogTest, APickedNameInTheMissingFileMessageIsDrawnAsItIs) {
+  dir.Write("work/caf\xC3\xA9.zip", "PK");
+  Recover("\r\0P\r"s);  // the picker: Down past "..", Enter
+  ExpectMessage(kE02 + "caf\x82.!1"s, kE02WaitMs);
+  ExpectNoJob();
+}
+
 struct MissingCase {
   const char* what;
   std::string keys;
