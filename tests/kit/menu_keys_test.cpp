@@ -3,6 +3,7 @@
 // by Enter, which then chooses the entry still highlighted.
 #include <vector>
 
+#include "entry/terminal_keys.h"
 #include "kit_fixture.h"
 #include "main_menu_record.h"
 #include "platform/pc_keys.h"
@@ -79,6 +80,31 @@ TEST_P(MainMenuKeys, GiveCodeAndEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Kit, MainMenuKeys, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<MenuKeyCase>& info) { return info.param.name; });
+
+// Keys as the terminal sends them: keypad 1 and 3 under NumLock choose
+// their entries; F11, F12, Alt+X and a key no table knows do nothing.
+TEST_F(KitTest, TerminalKeysInTheMainMenu) {
+  struct Row {
+    const char* what;
+    std::string bytes;
+    std::int16_t pick;
+  };
+  const Row rows[] = {
+      {"keypad 1", "\x1bOq", 1},
+      {"keypad 3", "\x1bOs", 3},
+      {"F11, F12, Alt+X, F13, then Enter", "\x1b[23~\x1b[24~\x1bx\x1b[25~\r", 2},
+  };
+  for (const Row& row : rows) {
+    const MenuRecord menu = MainMenuRecord(kit);
+    TypeTerminalBytes(backend, row.bytes);
+    std::int16_t pick = 2;
+    std::int16_t code = -1;
+    kit.RunMenu(menu, true, pick, code);
+    EXPECT_EQ(code, 0) << row.what;
+    EXPECT_EQ(pick, row.pick) << row.what;
+    EXPECT_EQ(backend.PendingEvents(), 0u) << row.what;
+  }
+}
 
 struct HookCall {
   int key;
