@@ -42,6 +42,37 @@ std::vector<std::string> ModelLines(const std::uint8_t* data, std::size_t size) 
   return lines;
 }
 
+// The same for a part file, where any line end counts: LF alone, and a run
+// of CRs ended by an LF is one line end (a run that no LF ends is one line
+// end per CR); a byte order mark at the start is skipped.
+std::vector<std::string> ModelLinesAnyEnd(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::size_t pos = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+  while (pos < size && data[pos] != kEndOfFileMark) {
+    std::string line;
+    while (pos < size && data[pos] != kCarriageReturn && data[pos] != kLineFeed && data[pos] != kEndOfFileMark) {
+      line.push_back(static_cast<char>(data[pos++]));
+    }
+    if (line.size() > kLongestLine) line.resize(kLongestLine);
+    lines.push_back(line);
+    if (pos < size && data[pos] == kLineFeed) {
+      ++pos;
+    } else if (pos < size && data[pos] == kCarriageReturn) {
+      std::size_t run = 0;
+      while (pos + run < size && data[pos + run] == kCarriageReturn) ++run;
+      if (pos + run < size && data[pos + run] == kLineFeed) {
+        pos += run + 1;
+      } else {
+        // Each further CR of the run ends an empty line; a Ctrl-Z after
+        // them ends the file.
+        pos += run;
+        for (std::size_t i = 1; i < run; ++i) lines.emplace_back();
+      }
+    }
+  }
+  return lines;
+}
+
 bool StartsTrailer(std::string_view line) {
   constexpr std::string_view kStart = "=== DOVETRAX";
   if (line.size() < kStart.size()) return false;
@@ -165,25 +196,29 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(file.string().size() <= ShortText::kMaxLength);
   FUZZ_CHECK(testing::WriteFile(file, std::string_view(reinterpret_cast<const char*>(data), size)));
 
-  const std::vector<std::string> expected = ModelLines(data, size);
-  TextReader input;
-  FUZZ_CHECK(input.Open(ShortText(file.string())));
-  PartReader reader;
-  reader.StartFile();
-  ShortText line;
-  std::size_t depth = 0;
-  std::size_t count = 0;
-  while (!input.AtEnd()) {
-    input.ReadLine(line);
-    FUZZ_CHECK(line.size() <= kLongestLine);
-    FUZZ_CHECK(count < expected.size());
-    FUZZ_CHECK(line.view() == expected[count]);
-    ++count;
-    CheckKind(reader, depth, line);
+  // Read by the plain rules, and as a part file.
+  for (const LineEnds ends : {LineEnds::kCarriageReturn, LineEnds::kAny}) {
+    const std::vector<std::string> expected =
+        ends == LineEnds::kAny ? ModelLinesAnyEnd(data, size) : ModelLines(data, size);
+    TextReader input;
+    FUZZ_CHECK(input.Open(ShortText(file.string()), ends));
+    PartReader reader;
+    reader.StartFile();
+    ShortText line;
+    std::size_t depth = 0;
+    std::size_t count = 0;
+    while (!input.AtEnd()) {
+      input.ReadLine(line);
+      FUZZ_CHECK(line.size() <= kLongestLine);
+      FUZZ_CHECK(count < expected.size());
+      FUZZ_CHECK(line.view() == expected[count]);
+      ++count;
+      CheckKind(reader, depth, line);
+    }
+    FUZZ_CHECK(count == expected.size());
+    FUZZ_CHECK(!input.failed());
+    input.Close();
   }
-  FUZZ_CHECK(count == expected.size());
-  FUZZ_CHECK(!input.failed());
-  input.Close();
 }
 
 }  // namespace dovetrax::fuzz
