@@ -4,12 +4,11 @@
 #   fuzz/run.sh [SECONDS] [TARGET ...]
 #
 # SECONDS per target, 60 when not given; the targets are part_reader,
-# message_reader, vek_decoder, key_decoder and whole_number (all when none
-# is named). The
-# kept inputs of fuzz/regressions/TARGET/ seed each run; what the fuzzer
-# finds goes to a scratch corpus in the build folder, and crash inputs to
-# BUILD/fuzz-artifacts/TARGET/. The build folder is build-fuzz beside
-# fuzz/, or DOVETRAX_FUZZ_BUILD. Exits non-zero when a target failed.
+# message_reader, parity_reader, vek_decoder, key_decoder and whole_number
+# (all when none is named). The kept inputs of fuzz/regressions/TARGET/
+# seed each run; what the fuzzer finds goes to a scratch corpus in the
+# build folder, and crash inputs to BUILD/fuzz-artifacts/TARGET/. The
+# build folder is build-fuzz beside fuzz/, or DOVETRAX_FUZZ_BUILD. Exits non-zero when a target failed.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -19,7 +18,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 targets=("$@")
-if [[ ${#targets[@]} -eq 0 ]]; then targets=(part_reader message_reader vek_decoder key_decoder whole_number); fi
+if [[ ${#targets[@]} -eq 0 ]]; then targets=(part_reader message_reader parity_reader vek_decoder key_decoder whole_number); fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DOVETRAX_FUZZ_BUILD:-$root/build-fuzz}"
@@ -34,7 +33,7 @@ cmake --build "$build" --target "${programs[@]}" -j "$(nproc)"
 # part file, short enough to keep the decoder fast.
 max_len_for() {
   case "$1" in
-    part_reader) echo 160000 ;;
+    part_reader | parity_reader) echo 160000 ;;
     message_reader) echo 65536 ;;
     vek_decoder) echo 65536 ;;
     *) echo 256 ;;

@@ -17,6 +17,11 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size);
 // then its decoded texts read by the part reader's rules.
 void FuzzMessageReader(const std::uint8_t* data, std::size_t size);
 
+// The input as lines holding parity parts: each part taken checked against
+// the format's rules and gathered into a set, whose rebuild plan and
+// rebuild stay in range.
+void FuzzParityReader(const std::uint8_t* data, std::size_t size);
+
 // The input as a VEK text, decoded in a scratch directory of its own.
 void FuzzVekDecoder(const std::uint8_t* data, std::size_t size);
 

@@ -29,6 +29,7 @@ struct Target {
 const Target kTargets[] = {
     {"part_reader", FuzzPartReader},
     {"message_reader", FuzzMessageReader},
+    {"parity_reader", FuzzParityReader},
     {"vek_decoder", FuzzVekDecoder},
     {"key_decoder", FuzzKeyDecoder},
     {"whole_number", FuzzWholeNumber},

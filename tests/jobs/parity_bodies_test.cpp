@@ -1,0 +1,108 @@
+// The text splitter hands on the same bodies as reading the text line by
+// line and writing each line with CR LF, whatever the line ends, long
+// lines, Ctrl-Z marks and block edges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jobs/fixtures/job_harness.h"
+#include "jobs/parity_bodies.h"
+
+namespace dovetrax {
+namespace {
+
+class Collected : public BodySink {
+ public:
+  void BeginBody(std::uint32_t part) override {
+    numbers.push_back(part);
+    bodies.emplace_back();
+  }
+  void AddBytes(const std::uint8_t* bytes, std::size_t size) override {
+    bodies.back().append(reinterpret_cast<const char*>(bytes), size);
+  }
+  void EndBody() override {}
+  std::vector<std::uint32_t> numbers;
+  std::vector<std::string> bodies;
+};
+
+// The bodies by the text reader itself.
+std::vector<std::string> ReadByLines(const std::string& name, std::uint32_t lines_per_part) {
+  TextReader reader;
+  EXPECT_TRUE(reader.Open(ShortText(name)));
+  std::vector<std::string> bodies;
+  ShortText line;
+  std::uint32_t count = 0;
+  while (!reader.AtEnd()) {
+    if (count++ % lines_per_part == 0) bodies.emplace_back();
+    reader.ReadLine(line);
+    bodies.back() += line.str() + "\r\n";
+  }
+  if (bodies.empty()) bodies.emplace_back();
+  return bodies;
+}
+
+class ParityBodiesTest : public JobHarness {};
+
+TEST_F(ParityBodiesTest, BodiesAreTheLinesAsReadWithCrLf) {
+  const std::string longLine(300, 'w');
+  const std::vector<std::string> texts = {
+      "",
+      "a\r\nb\r\nc\r\n",
+      "a\r\nb\r\nlast without end",
+      "a\rb\nc\r\nd\r\r\ne\n\r",
+      "a\r\n" + longLine + "\r\nb\r\n" + std::string(255, 'x') + "\r\n",
+      "a\r\nb\r\n\x1a" "c\r\nd\r\n",
+      "ab\x1a" "cd\r\n",
+      std::string(600, 'z'),
+  };
+  for (const std::string& text : texts) {
+    Write("T.VEK", text);
+    for (const std::uint32_t perPart : {1u, 2u, 14u}) {
+      for (const std::size_t block : {1u, 2u, 3u, 7u, 64u, 65536u}) {
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + std::to_string(perPart) + " lines a part, block " +
+                     std::to_string(block));
+        Collected got;
+        const std::optional<std::uint32_t> parts = SplitTextBodies("T.VEK", perPart, got, block);
+        const std::vector<std::string> expected = ReadByLines("T.VEK", perPart);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(*parts, expected.size());
+        EXPECT_EQ(got.bodies, expected);
+        for (std::uint32_t i = 0; i < got.numbers.size(); ++i) EXPECT_EQ(got.numbers[i], i + 1);
+      }
+    }
+  }
+}
+
+TEST_F(ParityBodiesTest, RandomTextsOfAwkwardBytesGiveTheSameBodies) {
+  std::mt19937 random(17);
+  const char pieces[] = {'a', 'b', '\r', '\n', '\x1a'};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int size = static_cast<int>(random() % 2000);
+    for (int i = 0; i < size; ++i) {
+      // Ctrl-Z seldom, long runs of letters now and then.
+      const unsigned pick = random() % 100;
+      if (pick < 2) text += pieces[4];
+      else if (pick < 12) text += pieces[2];
+      else if (pick < 20) text += pieces[3];
+      else if (pick < 21) text += std::string(random() % 400, 'q');
+      else text += pieces[random() % 2];
+    }
+    Write("R.VEK", text);
+    Collected got;
+    const std::uint32_t perPart = 1 + random() % 5;
+    ASSERT_TRUE(SplitTextBodies("R.VEK", perPart, got, 1 + random() % 300));
+    EXPECT_EQ(got.bodies, ReadByLines("R.VEK", perPart)) << "round " << round;
+  }
+}
+
+TEST_F(ParityBodiesTest, AFileThatCannotBeReadGivesNothing) {
+  Collected got;
+  EXPECT_FALSE(SplitTextBodies("NONE.VEK", 14, got));
+}
+
+}  // namespace
+}  // namespace dovetrax
