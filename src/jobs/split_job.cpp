@@ -17,6 +17,7 @@
 #include "jobs/part_lines.h"
 #include "jobs/part_name.h"
 #include "jobs/source_guard.h"
+#include "jobs/split_parity.h"
 #include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
 #include "platform/files/dos_names.h"
@@ -130,11 +131,30 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
   return true;
 }
 
+// The parity of the bodies the parts will hold; false after a failure,
+// whose message is shown.
+bool PrepareParity(JobRun& job, const SplitNames& names, const ShortText& addressee, std::uint8_t k,
+                   std::uint32_t parity, std::optional<SplitParity>& out) {
+  JobState& state = job.state;
+  const ParityFraming framing{addressee, names.main, state.checksum_text};
+  switch (PrepareSplitParity(names.text_file, state.lines_per_part, state.total_parts, parity, k, framing, out)) {
+    case ParityOutcome::kReady:
+      return true;
+    case ParityOutcome::kUnreadable:
+      job.report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
+      return false;
+    case ParityOutcome::kDoesNotFit:
+      job.report.LastMessage(FatalMessage("F(11)", "no room for parity"));
+      return false;
+  }
+  return false;
+}
+
 // Steps from the converter to the last part; false after a failure, whose
 // message is shown. `converter_missing` is set when the launcher found no
 // converter: the job then closes at once.
 bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source,
-                   const ShortText& addressee, std::uint8_t k, bool& converter_missing) {
+                   const ShortText& addressee, std::uint8_t k, std::uint32_t parity, bool& converter_missing) {
   JobState& state = job.state;
   JobReport& report = job.report;
   // A source that is one of this split's own outputs would be deleted or
@@ -176,6 +196,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(07)", "too many parts: " + names.text_file));
     return false;
   }
+  std::optional<SplitParity> parity_parts;
+  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
   if (!OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
@@ -185,12 +207,14 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   report.ClearLineNumber();
   const bool cut = CutParts(job, names, addressee);
   if (state.input.is_open()) state.input.Close();
+  if (cut && parity_parts) return WriteSplitParity(job, *parity_parts, names.stem, names.block_file);
   return cut;
 }
 
 }  // namespace
 
-void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
+void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, std::uint8_t k,
+              std::uint32_t parity) {
   JobState& state = job.state;
   JobReport& report = job.report;
   state.part_number = 0;
@@ -202,7 +226,7 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
   report.Destination(names.text_file);
 
   bool converter_missing = false;
-  const bool done = ConvertAndCut(job, names, source, addressee, k, converter_missing);
+  const bool done = ConvertAndCut(job, names, source, addressee, k, parity, converter_missing);
   if (converter_missing) {
     // The launcher has reported F(01) already.
     report.Abandon();
@@ -211,10 +235,11 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
   report.End(done, "Split file DONE        ");
 }
 
-void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k) {
+void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k,
+              std::uint32_t parity) {
   StatusWindowReport window(job.windows, job.cursor);
   JobRun run{window, job.state, job.program_folder};
-  SplitJob(run, source, addressee, k);
+  SplitJob(run, source, addressee, k, parity);
 }
 
 void CopyPartLines(JobRun& job) {

@@ -1,0 +1,149 @@
+// A split with parity: the data parts exactly as without, the parity parts
+// after them within K kilobytes, a block file that a reader of the part
+// format alone reads as if there were no parity, and lost parts rebuilt
+// from the parity parts written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/parity_sets.h"
+#include "jobs/fixtures/part_texts.h"
+#include "jobs/fixtures/plain_part_reader.h"
+#include "jobs/split_job.h"
+
+namespace dovetrax {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SplitParityTest : public JobHarness {
+ protected:
+  void SetUp() override {
+    JobHarness::SetUp();
+    ASSERT_FALSE(BinFolder().empty());
+    SetPath("/usr/bin:/bin");
+    job_.program_folder = BinFolder();
+    for (int i = 0; i < 60000; ++i) data_ += static_cast<char>((i * 7919 + i / 13) % 256);
+  }
+
+  // Splits a copy of the data in a folder of its own.
+  void SplitIn(const std::string& folder, std::uint8_t k, std::uint32_t parity, const std::string& addressee = "",
+               bool block = false) {
+    fs::create_directories(Root(folder));
+    fs::current_path(Root(folder));
+    Write("DEMO.ZIP", data_);
+    state_.block_mode = block;
+    SplitJob(job_, "DEMO.ZIP", addressee, k, parity);
+  }
+
+  std::vector<std::string> Files(const std::string& folder, const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Root(folder))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string data_;
+};
+
+TEST_F(SplitParityTest, DataPartsAreAsWithoutParityAndParityPartsFollowWithinK) {
+  SplitIn("plain", 4, 0);
+  const std::uint32_t parts = state_.total_parts;
+  SplitIn("parity", 4, 3);
+  ASSERT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  ASSERT_EQ(state_.total_parts, parts);
+  ASSERT_GT(parts, 11u);
+  for (std::uint32_t i = 1; i <= parts; ++i) {
+    const std::string name = "DEMO.!" + std::to_string(i);
+    EXPECT_EQ(Read(Root("parity/" + name)), Read(Root("plain/" + name))) << name;
+  }
+  EXPECT_TRUE(Files("plain", "DEMO.!P").empty());
+  EXPECT_FALSE(Exists(Root("parity/DEMO.VEK")));
+  const std::vector<std::string> parity = Files("parity", "DEMO.!P");
+  ASSERT_FALSE(parity.empty());
+  EXPECT_TRUE(Exists(Root("parity/DEMO.!P" + std::to_string(parity.size()))));
+  for (const std::string& name : parity) EXPECT_LE(fs::file_size(Root("parity/" + name)), 4u * 1024u) << name;
+}
+
+// The lines of a file by the reading rules.
+std::vector<std::string> FileLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", pos);
+    lines.push_back(bytes.substr(pos, end - pos));
+    pos = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
+TEST_F(SplitParityTest, LostPartsAreRebuiltFromTheParityPartsWritten) {
+  SplitIn("parity", 4, 2, "ALL");
+  const std::uint32_t parts = state_.total_parts;
+  std::vector<std::string> bodies;
+  for (std::uint32_t i = 1; i <= parts; ++i) {
+    bodies.push_back(ReadPartsPlainly(Read("DEMO.!" + std::to_string(i))).text);
+  }
+  const std::string token = "0x" + state_.checksum_text.str();
+  ParitySet set(ParitySetName{ShortText(token), parts, "DEMO.ZIP"});
+  for (const std::string& name : Files("parity", "DEMO.!P")) {
+    for (ParityPart& part : ReadParityLines(FileLines(Read(name))).parts) {
+      EXPECT_EQ(set.Add(std::move(part)), ParitySet::Added::kTaken) << name;
+    }
+  }
+  std::vector<std::optional<BodyEntry>> measured;
+  for (const std::string& body : bodies) measured.push_back(Measure(body));
+  measured[1].reset();
+  measured[parts - 1].reset();
+  const RebuildPlan plan = PlanRebuild(set, parts, measured);
+  ASSERT_EQ(plan.shortfall, 0u);
+  ParityRebuilder rebuilder(set, plan.lost);
+  for (const std::uint32_t i : rebuilder.needed()) {
+    rebuilder.BeginBody(i);
+    rebuilder.AddText(bodies[i - 1]);
+    rebuilder.EndBody();
+  }
+  ASSERT_TRUE(rebuilder.Finish());
+  EXPECT_EQ(rebuilder.Body(2), bodies[1]);
+  EXPECT_EQ(rebuilder.Body(parts), bodies[parts - 1]);
+}
+
+TEST_F(SplitParityTest, ABlockFileWithParityReadsAsWithoutToAReaderOfThePartFormatAlone) {
+  SplitIn("plain", 5, 0, "ALL", true);
+  SplitIn("parity", 5, 3, "ALL", true);
+  const std::string plainBlock = Read(Root("plain/DEMO.BLK"));
+  const std::string parityBlock = Read(Root("parity/DEMO.BLK"));
+  ASSERT_GT(parityBlock.size(), plainBlock.size());
+  EXPECT_EQ(parityBlock.substr(0, plainBlock.size()), plainBlock);
+  EXPECT_TRUE(Files("parity", "DEMO.!").empty());
+
+  const PlainRead read = ReadPartsPlainly(parityBlock);
+  const PlainRead plain = ReadPartsPlainly(plainBlock);
+  EXPECT_EQ(read.text, plain.text);
+  EXPECT_EQ(read.trailers, plain.trailers);
+  EXPECT_EQ(std::to_string(read.trailers), PlainWord(read.first_trailer, 10));
+  EXPECT_EQ("0x" + ChecksumText(read.text), PlainWord(read.first_trailer, 6));
+  // The text it rebuilt turns back into the file that was sent.
+  fs::create_directories(Root("back"));
+  fs::current_path(Root("back"));
+  Write("DEMO.VEK", read.text);
+  EXPECT_EQ(std::system((BinFolder() + "/vek DEMO.VEK >vek.out 2>&1").c_str()), 0);
+  EXPECT_TRUE(Read("DEMO.ZIP") == data_) << Read("vek.out");
+}
+
+TEST_F(SplitParityTest, ParityWithKBelow4IsRefusedBeforeAnyPartIsWritten) {
+  SplitIn("small", 3, 2);
+  EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(11) Fata error!   no room for parity");
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
+  EXPECT_TRUE(Files("small", "DEMO.!").empty());
+}
+
+}  // namespace
+}  // namespace dovetrax
