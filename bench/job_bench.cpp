@@ -1,6 +1,7 @@
 // Runs one job as the program would, without the menu and the dialog, so a
 // benchmark can time it as a whole process:
-//   job_bench [--terminal] split FILE [K]     cut FILE into parts of K kB
+//   job_bench [--terminal] split FILE [K [P]] cut FILE into parts of K kB,
+//                                             with P parity per group
 //   job_bench [--terminal] recover NAME.!1    join the parts and convert back
 // Headless by default: the screen is drawn into screen memory only and the
 // closing wait passes on a virtual clock; the moment the DONE text is first
@@ -34,7 +35,7 @@ std::string ProgramFolder(const char* argv0) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: job_bench [--terminal] split FILE [K] | recover NAME.!1\n");
+  std::fprintf(stderr, "usage: job_bench [--terminal] split FILE [K [P]] | recover NAME.!1\n");
   return 2;
 }
 
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
   int status = 0;
   if (verb == "split") {
     int k = argc - arg > 2 ? std::atoi(argv[arg + 2]) : 255;
-    dovetrax::SplitJob(job, dovetrax::ShortText(file), dovetrax::ShortText(""), static_cast<std::uint8_t>(k));
+    int parity = argc - arg > 3 ? std::atoi(argv[arg + 3]) : 0;
+    dovetrax::SplitJob(job, dovetrax::ShortText(file), dovetrax::ShortText(""), static_cast<std::uint8_t>(k),
+                       static_cast<std::uint32_t>(parity));
     status = state.end_of_input && state.part_number == state.total_parts ? 0 : 1;
   } else if (verb == "recover") {
     dovetrax::RecoverJob(job, dovetrax::ShortText(file));

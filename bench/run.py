@@ -27,11 +27,13 @@ What is measured:
     status window, and to its DONE text, in the real program on a
     pseudo-terminal of 80x25, and that split of the largest size in turn
     with `base64 -w 76 | split`;
-  - the largest resident set of a split and a recover from 1 MiB to 1 GiB.
+  - the largest resident set of a split and a recover from 1 MiB to 1 GiB;
+  - a split of 64 MiB with 3 parity parts per group against the same split
+    without parity, and the largest resident set of each.
 
     bench/run.sh [--runs N] [--scan-runs 20] [--scan-mib 256] [--sizes 16,256]
                  [--memory-sizes 1,16,256,1024] [--disk FOLDER]
-                 [--only scan,jobs,terminal,copyrange,parts,frame,memory]
+                 [--only scan,jobs,terminal,copyrange,parts,frame,memory,parity]
 """
 import argparse
 import fcntl
@@ -350,6 +352,35 @@ def bench_parts(tools, place, runs):
     shutil.rmtree(top)
 
 
+# --- parity -----------------------------------------------------------------
+
+def bench_parity(tools, place, runs):
+    size_mib, k, parity = 64, 60, 3
+    top = os.path.join(place, "parity")
+    plain, with_parity = os.path.join(top, "plain"), os.path.join(top, "with")
+    for path in (plain, with_parity):
+        os.makedirs(path)
+    source = os.path.join(top, "DATA.BIN")
+    random_file(source, size_mib * MIB)
+    job = q(tools["job"])
+    split, split_plain = alternate([
+        (f"cd {q(with_parity)} && exec {job} split {q(source)} {k} {parity}", clear_dir(with_parity)),
+        (f"cd {q(plain)} && exec {job} split {q(source)} {k}", clear_dir(plain)),
+    ], top, runs)
+    names = sorted(os.listdir(with_parity))
+    parity_parts = [n for n in names if ".!P" in n]
+    for n in os.listdir(plain):
+        if subprocess.run(["cmp", "-s", os.path.join(plain, n), os.path.join(with_parity, n)]).returncode != 0:
+            sys.exit(f"the data part {n} differs with parity")
+    print(f"  {len(names) - len(parity_parts)} data parts of K = {k}, {len(parity_parts)} parity parts (P = {parity})")
+    print_pair(f"split {size_mib} MiB --parity {parity} vs without", split, split_plain, goal=1.15)
+    peak = max(s.own_kb for s in split)
+    peak_plain = max(s.own_kb for s in split_plain)
+    print(f"  {'split peak memory with parity':<40} {peak / 1024:.2f} MiB (without {peak_plain / 1024:.2f} MiB)"
+          f"  goal under 32 MiB: {'met' if peak < 32 * 1024 else 'NOT met'}", flush=True)
+    shutil.rmtree(top)
+
+
 # --- the first frame, in the real program on a pseudo-terminal ------------
 
 class Terminal:
@@ -507,7 +538,7 @@ def main():
     parser.add_argument("--sizes", default="16,256")
     parser.add_argument("--memory-sizes", default="1,16,256,1024")
     parser.add_argument("--disk", default=tempfile.gettempdir(), help="a folder on a disk")
-    parser.add_argument("--only", default="scan,jobs,terminal,copyrange,parts,frame,memory")
+    parser.add_argument("--only", default="scan,jobs,terminal,copyrange,parts,frame,memory,parity")
     args = parser.parse_args()
     b = os.path.abspath(args.bin)
     tools = {"job": f"{b}/job_bench", "vek": f"{b}/vek", "scan": f"{b}/scan_bench",
@@ -543,6 +574,9 @@ def main():
         if "memory" in only:
             print(f"peak memory, on the disk: {places.disk}")
             bench_memory(tools, places.disk, memory_sizes)
+        if "parity" in only:
+            print(f"parity, on the disk: {places.disk}")
+            bench_parity(tools, places.disk, args.runs)
     finally:
         places.close()
 
