@@ -12,6 +12,9 @@ inline ShortText FatalMessage(std::string_view code, const ShortText& what) {
   return ShortText("DOVETRAX: ") + code + " Fata error!   " + what;
 }
 
+// An outside program that would not end was stopped from the keyboard.
+inline ShortText StoppedMessage(const ShortText& program) { return FatalMessage("F(06)", "stopped: " + program); }
+
 // The converter's name as the callers give it to the launcher.
 inline constexpr std::string_view kConverterName = "VEK.COM";
 

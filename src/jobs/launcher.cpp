@@ -39,6 +39,7 @@ LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* size
   result.found = true;
   result.exit_status = run.started ? run.exit_status : -1;
   result.report = std::move(run.report);
+  result.stopped = run.stopped;
   return result;
 }
 

@@ -20,6 +20,8 @@ struct LaunchResult {
   // What the program reported apart from its output (vek: the name it
   // restored a file under, and a line feed); empty when it reported nothing.
   std::string report;
+  // Ended from the keyboard (two Ctrl-C) while it would not end by itself.
+  bool stopped = false;
   bool succeeded() const { return found && exit_status == 0; }
 };
 

@@ -162,7 +162,8 @@ bool CheckAndConvert(Gathering& g, ShortText& restored) {
   restored = ReportedName(converter.report);
   if (converter.exit_status != 0) {
     // NAME.VEK stays, so that nothing rebuilt is lost.
-    g.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    g.Fail(converter.stopped ? StoppedMessage(kConverterName)
+                             : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     NameDamagedParts(g, converter.report);
     return false;
   }
@@ -170,11 +171,15 @@ bool CheckAndConvert(Gathering& g, ShortText& restored) {
   return true;
 }
 
-void RunArchiver(Gathering& g, const ShortText& title, const ShortText& program,
+// False when the archiver had to be stopped from the keyboard; the job
+// then fails with that message.
+bool RunArchiver(Gathering& g, const ShortText& title, const ShortText& program,
                  const std::vector<std::string>& arguments) {
   g.job.report.OpenArchiver(title);
-  RunExternal(g.job, program, arguments, false);
+  const LaunchResult archiver = RunExternal(g.job, program, arguments, false);
   g.job.report.CloseArchiver();
+  if (archiver.stopped) g.Fail(StoppedMessage(program));
+  return !archiver.stopped;
 }
 
 // An archiver would read these as a pattern and unpack whatever matches.
@@ -183,24 +188,24 @@ bool ReadsAsPattern(const ShortText& name) { return name.view().find_first_of("*
 // A ZIP or ARJ archive that came back is unpacked: the file the converter
 // restored, by the name it lies under, never the trailer's word and never a
 // pattern. Whether the archiver was found or how it ended does not change
-// the outcome.
-void Unpack(Gathering& g, const ShortText& restored) {
-  if (restored.empty()) return;
+// the outcome, unless it had to be stopped (false).
+bool Unpack(Gathering& g, const ShortText& restored) {
+  if (restored.empty()) return true;
   const ShortText extension = ArchiveExtension(restored);
   const bool zip = extension == "ZIP";
-  if (!zip && extension != "ARJ") return;
+  if (!zip && extension != "ARJ") return true;
   const ShortText title = zip ? " PKWARE " : " ARJ ";
   const ShortText program = zip ? "PKUNZIP.EXE" : "ARJ.EXE";
   if (ReadsAsPattern(restored)) {
     g.job.report.OpenArchiver(title);
     g.job.report.ProgramRefused(FatalMessage("F(10)", "can't unpack: " + restored));
     g.job.report.CloseArchiver();
-    return;
+    return true;
   }
   std::vector<std::string> arguments;
   if (!zip) arguments.emplace_back("x");
   arguments.push_back(ArchiverFileArgument(restored).str());
-  RunArchiver(g, title, program, arguments);
+  return RunArchiver(g, title, program, arguments);
 }
 
 // Second copies unlike the first, named on the parts line when nothing
@@ -236,8 +241,7 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem) {
   NameSecondCopies(g);
   ShortText restored;
   if (!CheckAndConvert(g, restored)) return false;
-  Unpack(g, restored);
-  return true;
+  return Unpack(g, restored);
 }
 
 void StartReport(JobRun& job) {

@@ -176,7 +176,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     return false;
   }
   if (converter.exit_status != 0) {
-    report.LastMessage(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    report.LastMessage(converter.stopped ? StoppedMessage(kConverterName)
+                                         : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
   std::optional<std::uint64_t> lines;

@@ -50,6 +50,12 @@ constexpr int kPollMs = 20;
 // what the child wrote a little after it; a grandchild that keeps the
 // terminal open is not waited for beyond this.
 constexpr int kDrainMs = 100;
+// A second Ctrl-C stops a child that is still running this long after it:
+// SIGTERM to its process group, and SIGKILL when it is still there
+// kKillAfterMs later.
+constexpr std::uint64_t kStopAfterMs = 1000;
+constexpr std::uint64_t kKillAfterMs = 2000;
+constexpr std::uint8_t kCtrlC = 3;
 // A child that writes without pause is shown at least this often.
 constexpr std::uint64_t kShowEveryMs = 40;
 
@@ -138,6 +144,7 @@ class ChildRelay {
     for (;;) {
       PassKeys();
       if (!exit_status_) Reap();
+      if (!exit_status_) StopWhenDue();
       if (!output_open_) {
         if (exit_status_) break;
         WaitForExit();  // output closed early or before the exit was seen
@@ -151,10 +158,40 @@ class ChildRelay {
     return *exit_status_;
   }
 
+  // True when the child was ended from the keyboard (two Ctrl-C).
+  bool stopped() const { return terminated_at_.has_value(); }
+
  private:
+  // After a second Ctrl-C, the child is ended in two steps, timed by the
+  // console's clock.
+  void StopWhenDue() {
+    if (!stop_at_) return;
+    const std::uint64_t now = console_.clock().NowMs();
+    if (!terminated_at_ && now >= *stop_at_) {
+      kill(-pid_, SIGTERM);
+      kill(pid_, SIGTERM);
+      terminated_at_ = now;
+    } else if (terminated_at_ && !killed_ && now >= *terminated_at_ + kKillAfterMs) {
+      kill(-pid_, SIGKILL);
+      kill(pid_, SIGKILL);
+      killed_ = true;
+    }
+  }
+
+  // How long a look at the child may wait: while it is being stopped, the
+  // waits go through the clock and the looks do not wait.
+  int LookMs(int ms) {
+    if (!stop_at_) return ms;
+    console_.clock().SleepMs(ms);
+    return 0;
+  }
+
   void PassKeys() {
     while (std::optional<InputEvent> event = console_.backend().WaitInput(0)) {
       if (event->kind != InputEvent::Kind::kKey) continue;
+      if (!event->key.extended() && event->key.code == kCtrlC && ++interrupts_ == 2) {
+        stop_at_ = console_.clock().NowMs() + kStopAfterMs;
+      }
       const std::string bytes = EncodeKey(event->key);
       if (bytes.empty()) continue;
       // A child that reads nothing while its input fills up loses keys.
@@ -166,12 +203,13 @@ class ChildRelay {
   // Waits up to kPollMs for the child to end, and no longer than its end
   // where the kernel can tell it (a process descriptor becomes readable).
   void WaitForExit() {
+    const int wait_ms = LookMs(kPollMs);
     if (exit_fd_ < 0) {
-      poll(nullptr, 0, kPollMs);
+      poll(nullptr, 0, wait_ms);
       return;
     }
     pollfd fd{exit_fd_, POLLIN, 0};
-    poll(&fd, 1, kPollMs);
+    poll(&fd, 1, wait_ms);
   }
 
   void Reap() {
@@ -184,7 +222,7 @@ class ChildRelay {
   // Waits up to wait_ms for output and draws it; false when none came.
   bool DrawOutput(int wait_ms) {
     pollfd fd{master_, POLLIN, 0};
-    const int ready = poll(&fd, 1, wait_ms);
+    const int ready = poll(&fd, 1, exit_status_ ? wait_ms : LookMs(wait_ms));
     if (ready < 0) return errno == EINTR;
     if (ready == 0) {
       if (unflushed_) Show();
@@ -214,6 +252,10 @@ class ChildRelay {
   const int exit_fd_;  // readable once the child has ended; -1 where there is none
   ProgramOutputFilter filter_;
   std::optional<int> exit_status_;
+  int interrupts_ = 0;                       // Ctrl-C typed so far
+  std::optional<std::uint64_t> stop_at_;       // when a SIGTERM is due
+  std::optional<std::uint64_t> terminated_at_;  // when it was sent
+  bool killed_ = false;
   bool output_open_ = true;
   bool unflushed_ = false;
   std::uint64_t shown_ms_ = 0;
@@ -265,12 +307,13 @@ ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::v
     return {};
   }
   signals::SetRunningChild(pid);
-  const int status = ChildRelay(console, master, pid).Run();
+  ChildRelay relay(console, master, pid);
+  const int status = relay.Run();
   signals::SetRunningChild(0);
   close(master);
   std::string report = ReadReport(report_pipe[0]);
   close(report_pipe[0]);
-  return {true, status, std::move(report)};
+  return {true, status, std::move(report), relay.stopped()};
 }
 
 }  // namespace dovetrax

@@ -5,7 +5,10 @@
 // the current attribute by the teletype rules (escape sequences dropped,
 // UTF-8 as code page 437, see program_output_filter.h); keys typed meanwhile
 // reach it as a terminal would send them (key_decoder.h). The run ends when
-// the program has exited and its output has been drawn.
+// the program has exited and its output has been drawn. Ctrl-C reaches the
+// program as an interrupt; when it still runs a second after a second
+// Ctrl-C, its process group gets SIGTERM, and SIGKILL two seconds later
+// (timed by the console's clock).
 //
 // A program may also report to the launcher, apart from what it shows:
 // descriptor 3 is the write end of a pipe, named in its environment as
@@ -23,6 +26,7 @@ struct ProgramRun {
   bool started = false;  // false: the program could not be executed
   int exit_status = -1;  // its exit code, or 128 + the signal that ended it
   std::string report;    // what it wrote to its report descriptor, at most 4 KiB
+  bool stopped = false;  // ended from the keyboard: two Ctrl-C, then SIGTERM (and SIGKILL)
 };
 
 // The name of the environment variable that gives the report descriptor.

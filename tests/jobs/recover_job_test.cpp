@@ -619,6 +619,32 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
   }
 }
 
+TEST_F(RecoverJobTest, AProgramStoppedFromTheKeyboardEndsTheJobInOrder) {
+  const struct {
+    const char* what;
+    std::vector<ProgramRun> runs;
+    std::string message;
+  } kCases[] = {
+      {"the converter", {ProgramRun{true, 128 + 15, "", true}}, "DOVETRAX: F(06) Fata error!   stopped: VEK.COM"},
+      {"the archiver", {ProgramRun{true, 0, "DATA.ZIP\n", false}, ProgramRun{true, 128 + 9, "", true}},
+       "DOVETRAX: F(06) Fata error!   stopped: PKUNZIP.EXE"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    const Files files = {{"DATA.!1", PartsOf({{"x"}}, "DATA.ZIP")[0]}};
+    Place(files);
+    MessageReport report;
+    report.runs = c.runs;
+    JobRun run{report, state_, job_.program_folder};
+
+    RecoverJob(run, "DATA.!1");
+
+    EXPECT_EQ(report.messages, std::vector<std::string>{c.message});
+    ExpectUnchanged(files);
+  }
+}
+
 TEST_F(RecoverJobTest, MissingArchiverIsReportedOnTheArchiverScreenAndTheJobIsDone) {
   SetPath(Root("fake"));
   FakeConverter("DATA.ZIP");

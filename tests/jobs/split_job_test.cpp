@@ -306,6 +306,19 @@ TEST_F(SplitJobTest, ASourceThatIsItsOwnOutputEndsTheJobOnTheStatusWindow) {
   EXPECT_FALSE(Exists(Root("vek.args")));
 }
 
+TEST_F(SplitJobTest, AConverterStoppedFromTheKeyboardEndsTheJobInOrder) {
+  FakeConverter(std::nullopt);  // found; the report stands in for its run
+  MessageReport report;
+  report.runs = {ProgramRun{true, 128 + 9, "", true}};
+  JobRun run{report, state_, job_.program_folder};
+
+  SplitJob(run, "DEMO.ZIP", "", 1);
+
+  EXPECT_EQ(report.messages, std::vector<std::string>{"DOVETRAX: F(06) Fata error!   stopped: VEK.COM"});
+  EXPECT_EQ(Read("DEMO.ZIP"), "the file to send");
+  EXPECT_FALSE(Exists("DEMO.!1"));
+}
+
 TEST_F(SplitJobTest, ANameLikeAnOutputIsSplitWhenThisModeDoesNotWriteIt) {
   for (const bool block_mode : {false, true}) {
     SCOPED_TRACE(block_mode ? "a part file in block mode" : "the block file without block mode");

@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/headless_backend.h"
 #include "platform/key_decoder.h"
@@ -162,6 +165,58 @@ TEST_F(ProgramRunnerTest, OutputAfterAQuietSpellIsShown) {
   Sh("printf first; sleep 0.2; printf ' second'");
   EXPECT_EQ(Text(1, 12, 1), "first second");
   EXPECT_GE(backend_.presents() - presents_before, 2);  // once during the pause, once at the end
+}
+
+// Hands out its scripted keys only once the program has shown "ready", so
+// that a Ctrl-C cannot come before the program has set its signals.
+class ReadyGatedBackend : public HeadlessBackend {
+ public:
+  std::optional<InputEvent> WaitInput(int timeout_ms) override {
+    if (!ready_) return std::nullopt;
+    return HeadlessBackend::WaitInput(timeout_ms);
+  }
+  void Present(const ScreenMemory& screen, const CursorState& cursor) override {
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (screen.RowText(row).find("ready") != std::string::npos) ready_ = true;
+    }
+    HeadlessBackend::Present(screen, cursor);
+  }
+
+ private:
+  bool ready_ = false;
+};
+
+TEST(ProgramRunnerStop, ASecondCtrlCEndsAProgramThatIgnoresInterrupts) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int ctrl_c;
+    bool stopped;
+    int exit_status;
+    std::uint64_t least_ms;  // on the clock, from the keys to the end at the earliest
+  };
+  const std::vector<Case> cases = {
+      {"one Ctrl-C interrupts as it always did", "echo ready; exec /bin/sleep 30", 1, false, 128 + SIGINT, 0},
+      {"ignoring interrupts, it ends on SIGTERM a second after the second",
+       "trap '' INT; echo ready; while :; do /bin/sleep 0.05; done", 2, true, 128 + SIGTERM, 1000},
+      {"ignoring SIGTERM too, SIGKILL two seconds later", "trap '' INT TERM; echo ready; exec /bin/sleep 30", 2,
+       true, 128 + SIGKILL, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadyGatedBackend backend;
+    Pc pc(backend);
+    for (int i = 0; i < c.ctrl_c; ++i) backend.Press(3);
+
+    const ProgramRun run = RunOnTerminal(pc.console(), "/bin/sh", {"-c", c.script});
+
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.stopped, c.stopped);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    // The clock runs on while the child takes its real time to end, so only
+    // the earliest end is certain.
+    EXPECT_GE(backend.NowMs(), c.least_ms);
+  }
 }
 
 }  // namespace
