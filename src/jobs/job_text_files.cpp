@@ -32,9 +32,10 @@ bool OpenMessageTexts(JobState& state, const ShortText& name, MessageKind kind) 
 
 // The first block, read to look for a byte order mark, also tells a saved
 // message from a plain part file, which is then read on from there.
-bool OpenPartText(JobState& state, const ShortText& name) {
+bool OpenPartText(JobState& state, const ShortText& name, std::optional<FileIdentity>* identity) {
   state.input_name = name;
   if (!state.input.Open(name, LineEnds::kAny)) return false;
+  if (identity) *identity = state.input.identity();
   const MessageKind kind = KindOfFile(state.input.Buffered().substr(0, kMessageSniffBytes));
   if (kind == MessageKind::kNone) return true;
   if (OpenMessageTexts(state, name, kind)) return true;

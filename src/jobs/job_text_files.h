@@ -2,7 +2,10 @@
 // file is read through the job input and written through the job output.
 #pragma once
 
+#include <optional>
+
 #include "jobs/job_state.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/folder_names.h"
 #include "text/short_text.h"
 
@@ -12,7 +15,9 @@ namespace dovetrax {
 bool OpenInputText(JobState& state, const ShortText& name);
 // The same for a part file, whose lines may end in any way a message system
 // left them (LineEnds::kAny).
-bool OpenPartText(JobState& state, const ShortText& name);
+// `identity`, when given, is set to the file the name opened (before any
+// decoding of saved mail).
+bool OpenPartText(JobState& state, const ShortText& name, std::optional<FileIdentity>* identity = nullptr);
 // Binds the job output text file to the name: appended to when it exists
 // (after the Ctrl-Z cut), created otherwise.
 bool OpenOutputText(JobState& state, const ShortText& name);

@@ -16,15 +16,18 @@ namespace {
 constexpr std::uint64_t kBodyRun = 1u << 20;
 
 // NAME.VEK is started at the first part file and kept open to the end; it
-// must never be one of the files read.
-bool ReadyTextFile(Gathering& g, const ShortText& name) {
-  const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
-  if (text && text == IdentifyFile(name)) {
+// must never be one of the files read. `part` is the file the name opened.
+bool ReadyTextFile(Gathering& g, const ShortText& name, const std::optional<FileIdentity>& part) {
+  const std::optional<FileIdentity> text = g.assembly.started() ? g.text_identity : IdentifyFile(g.text_file);
+  if (text && text == (part ? part : IdentifyFile(name))) {
     g.Fail(FatalMessage("F(09)", "source would be overwritten: " + name));
     return false;
   }
   if (g.assembly.started()) return true;
-  if (g.assembly.Start(g.text_file)) return true;
+  if (g.assembly.Start(g.text_file)) {
+    g.text_identity = IdentifyFile(g.text_file);
+    return true;
+  }
   g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
   return false;
 }
@@ -82,9 +85,10 @@ bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file) {
 
 bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   JobState& state = g.job.state;
-  opened = OpenPartText(state, name);
+  std::optional<FileIdentity> part;
+  opened = OpenPartText(state, name, &part);
   if (!opened) return false;
-  if (!ReadyTextFile(g, name)) {
+  if (!ReadyTextFile(g, name, part)) {
     state.input.Close();
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "jobs/job_context.h"
 #include "jobs/part_assembly.h"
+#include "platform/files/file_identity.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -25,6 +26,9 @@ struct Gathering {
   std::uint64_t body_lines = 0;  // the Line number field
   std::uint32_t trailers = 0;    // every trailer read, of any set
   bool set_shown = false;        // the set's total and name are in their fields
+  // NAME.VEK's own file once the job has started it; it stays the same file
+  // to the end of the job, so it is looked up once.
+  std::optional<FileIdentity> text_identity;
 
   void Fail(const ShortText& message) { job.report.LastMessage(message); }
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -172,6 +173,23 @@ TEST(TextReader, ReopeningStartsTheNextFileAfresh) {
   EXPECT_EQ(ReadLines(reader), (std::vector<std::string>{"b", "c"}));
   reader.Close();
   EXPECT_FALSE(reader.is_open());
+}
+
+TEST(TextReader, TellsWhichFileItOpenedByName) {
+  TempDirectory dir;
+  dir.Write("demo.!1", "x\r\n");
+  dir.Write("other", "y\r\n");
+  TextReader reader;
+  ASSERT_TRUE(reader.Open(ShortText(dir.Path("DEMO.!1"))));
+  EXPECT_EQ(reader.identity(), IdentifyFile(ShortText(dir.Path("demo.!1"))));
+  EXPECT_NE(reader.identity(), IdentifyFile(ShortText(dir.Path("other"))));
+  EXPECT_EQ(ReadLines(reader), std::vector<std::string>{"x"});
+  reader.Close();
+  EXPECT_EQ(reader.identity(), std::nullopt);
+  const int fd = ::open(dir.Path("other").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(reader.Adopt(fd, LineEnds::kCarriageReturn));
+  EXPECT_EQ(reader.identity(), std::nullopt);
+  EXPECT_EQ(ReadLines(reader), std::vector<std::string>{"y"});
 }
 
 TEST(RawReader, ReadsTheBytesAndTheSize) {

@@ -14,21 +14,25 @@ namespace dovetrax {
 namespace {
 
 // Opened without blocking so that a pipe cannot hang the open; the flag is
-// taken off again for the reads and writes that follow.
-int OpenWithoutWaiting(const std::string& path, int flags, bool (*acceptable)(mode_t)) {
+// taken off again for the reads and writes that follow, where it matters:
+// a regular file is never read or written without waiting.
+int OpenWithoutWaiting(const std::string& path, int flags, bool (*acceptable)(mode_t), struct stat* found) {
   int fd;
   do {
     fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  struct stat info;
+  struct stat own;
+  struct stat& info = found ? *found : own;
   if (::fstat(fd, &info) != 0 || !acceptable(info.st_mode)) {
     ::close(fd);
     errno = EISDIR;
     return -1;
   }
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  if (!S_ISREG(info.st_mode)) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
   return fd;
 }
 
@@ -37,9 +41,9 @@ bool IsNotDirectory(mode_t mode) { return !S_ISDIR(mode); }
 
 }  // namespace
 
-int OpenRegularFileForReading(const std::string& name) {
+int OpenRegularFileForReading(const std::string& name, struct stat* info) {
   if (name.empty()) return -1;
-  return OpenWithoutWaiting(ResolveName(name), O_RDONLY, IsRegular);
+  return OpenWithoutWaiting(ResolveName(name), O_RDONLY, IsRegular, info);
 }
 
 int OpenFileForWriting(const std::string& name, int access, int extra_flags) {
@@ -48,7 +52,7 @@ int OpenFileForWriting(const std::string& name, int access, int extra_flags) {
     return -1;
   }
   const std::string path = ResolveName(name);
-  const int fd = OpenWithoutWaiting(path, access | extra_flags | O_NOFOLLOW, IsNotDirectory);
+  const int fd = OpenWithoutWaiting(path, access | extra_flags | O_NOFOLLOW, IsNotDirectory, nullptr);
   if (fd >= 0 && (extra_flags & O_CREAT)) NoteCreated(path);
   return fd;
 }

@@ -4,12 +4,15 @@
 
 #include <string>
 
+struct stat;
+
 namespace dovetrax {
 
 // A descriptor of the regular file that the name resolves to, open for
 // reading; -1 when there is none. A pipe or device is refused without
 // waiting for a writer.
-int OpenRegularFileForReading(const std::string& name);
+// `info`, when given, is filled with what the open found (fstat).
+int OpenRegularFileForReading(const std::string& name, struct stat* info = nullptr);
 
 // A descriptor open with `access` (O_WRONLY or O_RDWR) and `extra_flags`
 // (O_CREAT, O_TRUNC) on the file the name resolves to, or on a new file of

@@ -13,10 +13,10 @@ RawReader::~RawReader() { Close(); }
 
 bool RawReader::Open(const ShortText& name) {
   Close();
-  fd_ = OpenRegularFileForReading(name.str());
-  if (fd_ < 0) return false;
   struct stat info;
-  size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  fd_ = OpenRegularFileForReading(name.str(), &info);
+  if (fd_ < 0) return false;
+  size_ = static_cast<std::uint64_t>(info.st_size);
   return true;
 }
 

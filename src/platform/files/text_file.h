@@ -18,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_identity.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -49,6 +51,9 @@ class TextReader {
   // closes it.
   bool Adopt(int fd, LineEnds ends);
   bool is_open() const;
+  // The file that Open opened, by device and inode; nothing for an adopted
+  // descriptor or a closed reader.
+  std::optional<FileIdentity> identity() const;
   // True at the physical end, at a Ctrl-Z, or after a read error.
   bool AtEnd();
   // Reads the next line into `line` (its capacity cuts it further).

@@ -4,6 +4,7 @@
 // finds both the CR and the Ctrl-Z that can end a line (and the LF, when
 // any line end counts).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -78,6 +79,10 @@ struct TextReader::Impl {
   LineEnds ends = LineEnds::kCarriageReturn;
   // Lone CRs of a run that no LF ended: each still ends an empty line.
   std::uint32_t pending_empty_lines = 0;
+  // A file opened by name: what the open found, and how far it is read.
+  std::optional<FileIdentity> identity;
+  std::uint64_t size_at_open = 0;
+  std::uint64_t read_so_far = 0;
 
   bool Buffered() const { return position < filled; }
 
@@ -92,6 +97,10 @@ struct TextReader::Impl {
       return false;
     }
     filled = static_cast<std::size_t>(got);
+    read_so_far += filled;
+    // A regular file that gives fewer bytes than asked, all it had at the
+    // open, is at its end: no read is spent to be told so.
+    if (identity && filled < kReadBlockSize && read_so_far >= size_at_open) ended = true;
     return true;
   }
 
@@ -208,15 +217,24 @@ struct TextReader::Impl {
     position = filled = 0;
     ended = false;
     pending_empty_lines = 0;
+    identity.reset();
   }
 
-  bool Start(int opened, LineEnds line_ends) {
+  bool Start(int opened, LineEnds line_ends, const struct stat* info = nullptr) {
     Close();
     failed = false;
     fd = opened;
     ends = line_ends;
+    identity.reset();
+    read_so_far = 0;
     if (fd < 0) return false;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (info) {
+      identity = FileIdentity{static_cast<std::uint64_t>(info->st_dev), static_cast<std::uint64_t>(info->st_ino)};
+      size_at_open = static_cast<std::uint64_t>(info->st_size);
+    }
+    // One read takes a small file whole: only a longer one is worth the
+    // advice.
+    if (!info || size_at_open > kReadBlockSize) ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     if (ends == LineEnds::kAny) SkipByteOrderMark();
     return true;
   }
@@ -226,8 +244,12 @@ TextReader::TextReader() : impl_(std::make_unique<Impl>()) {}
 TextReader::~TextReader() { impl_->Close(); }
 
 bool TextReader::Open(const ShortText& name, LineEnds ends) {
-  return impl_->Start(OpenRegularFileForReading(name.str()), ends);
+  struct stat info;
+  const int fd = OpenRegularFileForReading(name.str(), &info);
+  return impl_->Start(fd, ends, fd >= 0 ? &info : nullptr);
 }
+
+std::optional<FileIdentity> TextReader::identity() const { return impl_->identity; }
 
 bool TextReader::Adopt(int fd, LineEnds ends) { return impl_->Start(fd, ends); }
 
