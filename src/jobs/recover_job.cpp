@@ -18,13 +18,17 @@
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/launcher.h"
+#include "jobs/parity_recovery.h"
+#include "jobs/parity_repair.h"
 #include "jobs/part_gathering.h"
+#include "jobs/part_list_text.h"
 #include "jobs/part_name.h"
 #include "jobs/source_guard.h"
 #include "jobs/status_window_report.h"
 #include "jobs/trailer_fields.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/file_identity.h"
+#include "text/decimal_text.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -77,10 +81,10 @@ bool ReadListedFiles(Gathering& g, const std::vector<ShortText>& files) {
 
 // The set is complete, or the F(04) message names the first missing part
 // file and the line above it every missing part.
-bool CheckComplete(Gathering& g, const ShortText& stem) {
+bool CheckComplete(Gathering& g, const ShortText& stem, bool parts_named) {
   if (g.assembly.complete()) return true;
   const std::uint32_t total = g.assembly.key() ? g.assembly.key()->total_parts : 0;
-  if (total > 0) g.job.report.MissingParts(g.assembly.Missing(), total);
+  if (total > 0 && !parts_named) g.job.report.MissingParts(g.assembly.Missing(), total);
   g.Fail(FatalMessage("F(04)", PartFileName(stem, g.assembly.FirstMissing()) + " missing."));
   return false;
 }
@@ -139,7 +143,7 @@ void NameDamagedParts(Gathering& g, const std::string& report) {
 // Scan, checksum test, conversion back; false after a failure, whose
 // message is shown. `restored`: the name the converter restored the file
 // under.
-bool CheckAndConvert(Gathering& g, ShortText& restored) {
+bool CheckAndConvert(Gathering& g, ShortText& restored, bool& checksum_failed) {
   JobState& state = g.job.state;
   JobReport& report = g.job.report;
   report.ClearLineNumber();
@@ -149,6 +153,7 @@ bool CheckAndConvert(Gathering& g, ShortText& restored) {
   }
   // What follows "0x", compared exactly: letter case counts.
   if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) {
+    checksum_failed = true;
     // The converter's own check of every line tells which parts to fetch again.
     const LaunchResult check = RunCheck(g.job, kConverterName, {"--check", g.text_file.str()});
     g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
@@ -230,18 +235,65 @@ RecoverOutcome Outcome(const Gathering& g, bool done) {
   return outcome;
 }
 
-// The common course of both entries once the files are read.
-bool Conclude(Gathering& g, bool gathered, const ShortText& stem) {
+// Too little parity for what is lost: the missing parts are named as
+// without parity, with how many more parts or parity parts it takes.
+void ReportTooFew(Gathering& g, const ParityRepair& repair) {
+  const std::uint32_t total = g.assembly.key()->total_parts;
+  const ShortText more = ", " + DecimalText(repair.plan.shortfall) + " more needed";
+  const std::size_t width = g.job.report.PartsWidth();
+  const std::vector<std::uint32_t>& named = repair.plan.missing.empty() ? repair.plan.lost : repair.plan.missing;
+  g.job.report.Message(MessageLine::kParts,
+                       MissingPartsText(named, total, width > more.size() ? width - more.size() : 0) + more);
+}
+
+// Parity, where parts are missing or the text failed its checksum: kRebuilt
+// when `fresh` now holds the whole set.
+ParityRepair::Outcome Repair(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh,
+                             std::vector<std::uint32_t>& rebuilt) {
+  const ParityRepair repair = RepairWithParity(g, parity_files, fresh);
+  if (repair.outcome == ParityRepair::Outcome::kTooFew) ReportTooFew(g, repair);
+  if (repair.outcome != ParityRepair::Outcome::kRebuilt) return repair.outcome;
+  if (!fresh.assembly.Finish()) return ParityRepair::Outcome::kFailed;
+  rebuilt = repair.plan.lost;
+  return repair.outcome;
+}
+
+// The common course of both entries once the files are read. Parity is
+// looked at only when something is lost; for a `numbered` set the files
+// NAME.!P1, NAME.!P2, ... are read for it too.
+bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
+              std::vector<std::uint32_t>& rebuilt) {
   const bool closed = g.assembly.Finish();
   if (gathered && !closed) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
     return false;
   }
-  if (!gathered || !CheckComplete(g, stem)) return false;
-  NameSecondCopies(g);
+  if (!gathered) return false;
+  const auto parityFiles = [&] { return numbered ? ParityFilesOf(stem) : std::vector<ShortText>(); };
+  Gathering fresh(g.job, g.text_file, g.assembly.key());
+  Gathering* set = &g;
+  ParityRepair::Outcome repaired = ParityRepair::Outcome::kNoParity;
+  if (!g.assembly.complete()) {
+    repaired = Repair(g, parityFiles(), fresh, rebuilt);
+    if (repaired == ParityRepair::Outcome::kRebuilt) set = &fresh;
+  }
+  if (repaired == ParityRepair::Outcome::kFailed) {
+    g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+    return false;
+  }
+  if (!CheckComplete(*set, stem, repaired == ParityRepair::Outcome::kTooFew)) return false;
+  NameSecondCopies(*set);
   ShortText restored;
-  if (!CheckAndConvert(g, restored)) return false;
-  return Unpack(g, restored);
+  bool checksum_failed = false;
+  if (!CheckAndConvert(*set, restored, checksum_failed)) {
+    if (!checksum_failed || set != &g) return false;
+    // A damaged part: the manifests of the parity tell which.
+    repaired = Repair(g, parityFiles(), fresh, rebuilt);
+    if (repaired != ParityRepair::Outcome::kRebuilt) return false;
+    set = &fresh;
+    if (!CheckAndConvert(*set, restored, checksum_failed)) return false;
+  }
+  return Unpack(*set, restored);
 }
 
 void StartReport(JobRun& job) {
@@ -267,7 +319,9 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
   }
   job.state.part_number = g.trailers + 1;
   job.state.recovery_finished = true;
-  const bool done = Conclude(g, gathered, stem);
+  std::vector<std::uint32_t> rebuilt;
+  const bool done = Conclude(g, gathered, stem, true, rebuilt);
+  if (done && !rebuilt.empty()) job.report.Message(MessageLine::kParts, RebuiltMessage(rebuilt));
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }
@@ -288,7 +342,9 @@ RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, co
   if (gathered) gathered = ReadListedFiles(g, files);
   // The F(04) message names part files by the set's own name.
   const ShortText stem = g.assembly.key() ? StripExtension(StripPath(g.assembly.key()->name)) : StripExtension(first);
-  const bool done = Conclude(g, gathered, stem);
+  std::vector<std::uint32_t> rebuilt;
+  const bool done = Conclude(g, gathered, stem, false, rebuilt);
+  if (done && !rebuilt.empty()) job.report.Message(MessageLine::kParts, RebuiltMessage(rebuilt));
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }

@@ -13,6 +13,7 @@
 #include "jobs/fixtures/parity_sets.h"
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/fixtures/plain_part_reader.h"
+#include "jobs/recover_job.h"
 #include "jobs/split_job.h"
 
 namespace dovetrax {
@@ -143,6 +144,87 @@ TEST_F(SplitParityTest, ParityWithKBelow4IsRefusedBeforeAnyPartIsWritten) {
   EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(11) Fata error!   no room for parity");
   EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
   EXPECT_TRUE(Files("small", "DEMO.!").empty());
+}
+
+}  // namespace
+}  // namespace dovetrax
+
+namespace dovetrax {
+namespace {
+
+// Recover with parity, headless: the set split with parity in one folder,
+// some of its parts lost or damaged in another.
+class RecoverParityTest : public SplitParityTest {
+ protected:
+  // Splits with parity and copies every file of the set to "in".
+  std::uint32_t SendWithParity(std::uint32_t parity) {
+    SplitIn("send", 4, parity);
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    const std::uint32_t parts = state_.total_parts;
+    fs::create_directories(Root("in"));
+    for (const std::string& name : Files("send", "DEMO.!")) fs::copy(Root("send/" + name), Root("in/" + name));
+    fs::current_path(Root("in"));
+    return parts;
+  }
+
+  void RecoverHere() {
+    backend_.Forget();
+    RecoverJob(job_, "DEMO.!1");
+  }
+
+  std::string PartsLine() {
+    std::string text = ScreenText(Paused(), 21, 17, 54);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+};
+
+TEST_F(RecoverParityTest, LostAndDamagedPartsAreRebuiltFromParity) {
+  const std::uint32_t parts = SendWithParity(2);
+  fs::remove("DEMO.!2");
+  // A changed character in a body line of part 5.
+  std::string five = Read("DEMO.!5");
+  const std::size_t at = five.find("\r\n", five.find("=== TOP")) + 10;
+  five[at] = five[at] == 'A' ? 'B' : 'A';
+  Write("DEMO.!5", five);
+  RecoverHere();
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: rebuilt parts 2, 5 from parity");
+  EXPECT_TRUE(Read("DEMO.ZIP") == data_);
+  EXPECT_FALSE(Exists("DEMO.VEK"));
+  EXPECT_FALSE(Exists("DEMO.!2"));
+  EXPECT_GT(parts, 5u);
+}
+
+TEST_F(RecoverParityTest, EveryLossParityCoversIsRebuilt) {
+  const std::uint32_t parts = SendWithParity(3);
+  fs::remove("DEMO.!3");
+  fs::remove("DEMO.!4");
+  fs::remove("DEMO.!" + std::to_string(parts));
+  RecoverHere();
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: rebuilt parts 3-4, " + std::to_string(parts) + " from parity");
+  EXPECT_TRUE(Read("DEMO.ZIP") == data_);
+}
+
+TEST_F(RecoverParityTest, TooFewPartsAreNamedWithHowManyMoreAreNeeded) {
+  SendWithParity(1);
+  fs::remove("DEMO.!2");
+  fs::remove("DEMO.!3");
+  RecoverHere();
+  EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: missing parts 2-3 of " + std::to_string(state_.part_number - 1 + 2) +
+                             ", 1 more needed");
+  EXPECT_FALSE(Exists("DEMO.ZIP"));
+}
+
+TEST_F(RecoverParityTest, NothingMissingReadsNoParityAndLostParityPartsDoNotMatter) {
+  SendWithParity(2);
+  fs::remove("DEMO.!P1");
+  RecoverHere();
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+  EXPECT_EQ(PartsLine(), "");
+  EXPECT_TRUE(Read("DEMO.ZIP") == data_);
 }
 
 }  // namespace
