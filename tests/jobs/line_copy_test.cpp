@@ -167,6 +167,15 @@ TEST_F(LineCopyTest, BulkCopyHoldsAtEveryBlockEnd) {
     ExpectSameCopy(std::string(first, 'F') + "\r\n" + Lines(8200, 64));
   }
   ExpectSameCopy(std::string(262143, 'x') + "\r\n" + Lines(10, 64));
+  // Lines that end in LF alone, as a part file read with any line end has
+  // them, and LF lines among CR LF ones.
+  for (std::size_t first = 0; first < 66; first += 5) {
+    SCOPED_TRACE(first);
+    std::string lf = Lines(8200, 64);
+    for (std::size_t at = 0; (at = lf.find("\r\n", at)) != std::string::npos;) lf.erase(at, 1);
+    ExpectSameCopy(std::string(first, 'F') + "\n" + lf);
+    ExpectSameCopy(std::string(first, 'F') + "\n" + Lines(3000, 64) + lf.substr(0, 66 * 3000));
+  }
   ExpectSameCopy(Lines(3971, 64) + std::string(57, 'y') + "\r\n" + Lines(10, 64));
 }
 

@@ -61,11 +61,11 @@ class TextReader {
   // Copies up to `max_lines` lines to `out` as ReadLine and WriteLine would,
   // one after the other, and returns how many it took; the writer's blocks
   // are written out at the same lines as by WriteLine. It takes only lines
-  // of at most 255 characters that end in CR LF inside the block in hand,
-  // hold no byte 26 and do not start with `stop_before` (a byte value, or
-  // kNoStop), and stops before the first other line (with LineEnds::kAny
-  // also before one that holds an LF alone): AtEnd() and ReadLine
-  // go on from there. It also stops after a line whose write failed.
+  // of at most 255 characters that end in CR LF (with LineEnds::kAny also
+  // in LF alone) inside the block in hand, hold no byte 26 and do not start
+  // with `stop_before` (a byte value, or kNoStop), and stops before the
+  // first other line: AtEnd() and ReadLine go on from there. It also stops
+  // after a line whose write failed.
   static constexpr int kNoStop = -1;
   std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop);
   // The bytes read ahead and not yet taken: right after an open with

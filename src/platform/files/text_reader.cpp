@@ -170,41 +170,64 @@ struct TextReader::Impl {
     }
   }
 
-  // The bytes of the line at the position, CR LF included, when a copy may
-  // move it whole; 0 when it must go through ReadLine.
-  std::size_t WholeLineAt(std::size_t at, int stop_before) const {
+  // A line at the position that a copy may move whole: the bytes it takes
+  // in the file with its line end, and the characters before that end.
+  // None (0 bytes) when it must go through ReadLine.
+  struct WholeLine {
+    std::size_t bytes = 0;
+    std::size_t length = 0;
+    bool crlf() const { return bytes == length + 2; }
+  };
+
+  // CR LF, or with any line end also LF alone; a CR without its LF in the
+  // block in hand, or a CR run, goes through ReadLine.
+  WholeLine WholeLineAt(std::size_t at, int stop_before) const {
     const std::size_t available = filled - at;
     const char* start = buffer + at;
-    if (available == 0 || static_cast<unsigned char>(*start) == stop_before) return 0;
+    if (available == 0 || static_cast<unsigned char>(*start) == stop_before) return {};
     const std::size_t window = available < kLongestCopiedLine + 1 ? available : kLongestCopiedLine + 1;
     const char* stop = FindLineStop(start, window, ends);
-    if (!stop || *stop != kCarriageReturn) return 0;
+    if (!stop) return {};
     const std::size_t length = static_cast<std::size_t>(stop - start);
-    if (length + 1 >= available || stop[1] != kLineFeed) return 0;
-    return length + 2;
+    if (*stop == kLineFeed) return {length + 1, length};
+    if (*stop != kCarriageReturn || length + 1 >= available || stop[1] != kLineFeed) return {};
+    return {length + 2, length};
   }
 
   std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
     std::uint64_t copied = 0;
     if (pending_empty_lines > 0) return 0;
     while (copied < max_lines) {
-      // A run of whole lines that fits in the writer's block goes in one piece.
+      // A run of whole CR LF lines that fits in the writer's block goes in
+      // one piece; a line that ends in LF alone goes on its own with CR LF.
       const std::size_t room = out.BlockRoom();
-      std::size_t run = 0;
-      std::size_t next = 0;
-      while (copied < max_lines && (next = WholeLineAt(position + run, stop_before)) != 0 && run + next <= room) {
-        run += next;
+      std::size_t run = 0;   // CR LF lines from the position, moved as they are
+      std::size_t used = 0;  // what the lines taken fill of the block
+      WholeLine next;
+      while (copied < max_lines && (next = WholeLineAt(position + run, stop_before)).bytes != 0 &&
+             used + next.length + 2 <= room) {
+        if (next.crlf()) {
+          run += next.bytes;
+        } else {
+          out.AppendLineBytes(buffer + position, run);
+          position += run;
+          run = 0;
+          out.AppendLineBytes(buffer + position, next.length);
+          out.AppendLineBytes("\r\n", 2);
+          position += next.bytes;
+        }
+        used += next.length + 2;
         ++copied;
       }
       if (run > 0) {
         out.AppendLineBytes(buffer + position, run);
         position += run;
-        continue;
       }
-      if (next == 0) break;
+      if (used > 0) continue;
+      if (next.bytes == 0) break;
       // A line that does not fit: WriteLine writes the block out first.
-      const bool written = out.WriteLine(std::string_view(buffer + position, next - 2));
-      position += next;
+      const bool written = out.WriteLine(std::string_view(buffer + position, next.length));
+      position += next.bytes;
       ++copied;
       if (!written) break;
     }
