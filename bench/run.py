@@ -29,7 +29,8 @@ What is measured:
     with `base64 -w 76 | split`;
   - the largest resident set of a split and a recover from 1 MiB to 1 GiB;
   - a split of 64 MiB with 3 parity parts per group against the same split
-    without parity, and the largest resident set of each.
+    without parity, a recover that rebuilds 3 lost parts of that set
+    against one with nothing lost, and the largest resident set of each.
 
     bench/run.sh [--runs N] [--scan-runs 20] [--scan-mib 256] [--sizes 16,256]
                  [--memory-sizes 1,16,256,1024] [--disk FOLDER]
@@ -357,8 +358,8 @@ def bench_parts(tools, place, runs):
 def bench_parity(tools, place, runs):
     size_mib, k, parity = 64, 60, 3
     top = os.path.join(place, "parity")
-    plain, with_parity = os.path.join(top, "plain"), os.path.join(top, "with")
-    for path in (plain, with_parity):
+    plain, with_parity, whole, lost = (os.path.join(top, n) for n in ("plain", "with", "whole", "lost"))
+    for path in (plain, with_parity, whole, lost):
         os.makedirs(path)
     source = os.path.join(top, "DATA.BIN")
     random_file(source, size_mib * MIB)
@@ -369,15 +370,36 @@ def bench_parity(tools, place, runs):
     ], top, runs)
     names = sorted(os.listdir(with_parity))
     parity_parts = [n for n in names if ".!P" in n]
+    data_parts = len(names) - len(parity_parts)
     for n in os.listdir(plain):
         if subprocess.run(["cmp", "-s", os.path.join(plain, n), os.path.join(with_parity, n)]).returncode != 0:
             sys.exit(f"the data part {n} differs with parity")
-    print(f"  {len(names) - len(parity_parts)} data parts of K = {k}, {len(parity_parts)} parity parts (P = {parity})")
+    print(f"  {data_parts} data parts of K = {k}, {len(parity_parts)} parity parts (P = {parity})")
     print_pair(f"split {size_mib} MiB --parity {parity} vs without", split, split_plain, goal=1.15)
-    peak = max(s.own_kb for s in split)
-    peak_plain = max(s.own_kb for s in split_plain)
-    print(f"  {'split peak memory with parity':<40} {peak / 1024:.2f} MiB (without {peak_plain / 1024:.2f} MiB)"
-          f"  goal under 32 MiB: {'met' if peak < 32 * 1024 else 'NOT met'}", flush=True)
+    peaks = [max(s.own_kb for s in split)]
+
+    # Three parts lost from one group (the first G apart), against the same
+    # set with nothing lost; the parity parts lie beside both.
+    for name in names:
+        shutil.copy(os.path.join(with_parity, name), whole)
+        shutil.copy(os.path.join(with_parity, name), lost)
+    groups = int(open(os.path.join(with_parity, "DATA.!P1"), "rb").read().split(b" G ")[1].split()[0])
+    gone = [2, 2 + groups, 2 + 2 * groups]
+    for number in gone:
+        os.remove(os.path.join(lost, f"DATA.!{number}"))
+    outputs = lambda folder: remove(os.path.join(folder, "DATA.BIN"), os.path.join(folder, "DATA.VEK"))
+    rebuild, intact = alternate([
+        (f"cd {q(lost)} && exec {job} recover DATA.!1", outputs(lost)),
+        (f"cd {q(whole)} && exec {job} recover DATA.!1", outputs(whole)),
+    ], top, runs)
+    for folder in (lost, whole):
+        if subprocess.run(["cmp", "-s", source, os.path.join(folder, "DATA.BIN")]).returncode != 0:
+            sys.exit(f"the file recovered in {folder} differs from the source")
+    print_pair(f"recover rebuilding parts {', '.join(map(str, gone))} vs none lost", rebuild, intact, goal=1.3)
+    peaks += [max(s.own_kb for s in rebuild), max(s.own_kb for s in intact)]
+    print(f"  {'peak memory: split, rebuild, none lost':<40} "
+          + ", ".join(f"{p / 1024:.2f}" for p in peaks) + " MiB"
+          + f"  goal under 32 MiB: {'met' if max(peaks) < 32 * 1024 else 'NOT met'}", flush=True)
     shutil.rmtree(top)
 
 

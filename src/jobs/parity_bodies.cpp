@@ -134,9 +134,17 @@ class Splitter {
 
 std::optional<std::uint32_t> SplitTextBodies(const ShortText& name, std::uint32_t lines_per_part, BodySink& sink,
                                              std::size_t block_size) {
-  if (lines_per_part == 0 || block_size == 0) return std::nullopt;
   RawReader reader;
   if (!reader.Open(name)) return std::nullopt;
+  return SplitTextBodies(reader, lines_per_part, sink, block_size);
+}
+
+std::optional<std::uint32_t> SplitTextBodies(RawReader& reader, std::uint32_t lines_per_part, BodySink& sink,
+                                             std::size_t block_size) {
+  if (lines_per_part == 0 || block_size == 0) {
+    reader.Close();
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> block(block_size);
   Splitter splitter(sink, lines_per_part);
   for (;;) {

@@ -134,10 +134,11 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
 // The parity of the bodies the parts will hold; false after a failure,
 // whose message is shown.
 bool PrepareParity(JobRun& job, const SplitNames& names, const ShortText& addressee, std::uint8_t k,
-                   std::uint32_t parity, std::optional<SplitParity>& out) {
+                   std::uint32_t parity, LongestBody& longest, std::optional<SplitParity>& out) {
   JobState& state = job.state;
   const ParityFraming framing{addressee, names.main, state.checksum_text};
-  switch (PrepareSplitParity(names.text_file, state.lines_per_part, state.total_parts, parity, k, framing, out)) {
+  switch (PrepareSplitParity(longest, names.text_file, state.lines_per_part, state.total_parts, parity, k, framing,
+                             out)) {
     case ParityOutcome::kReady:
       return true;
     case ParityOutcome::kUnreadable:
@@ -180,6 +181,9 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
                                          : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
+  // With parity, the bodies are measured while the scan runs.
+  LongestBody longest;
+  if (parity > 0) longest = StartLongestBody(names.text_file, kLinesPerKilobyte * (k == 0 ? 1u : k));
   std::optional<std::uint64_t> lines;
   if (!ScanFile(report, state, names.text_file, lines)) {
     report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
@@ -198,7 +202,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     return false;
   }
   std::optional<SplitParity> parity_parts;
-  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
+  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, longest, parity_parts)) return false;
   if (!OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
@@ -208,7 +212,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   report.ClearLineNumber();
   const bool cut = CutParts(job, names, addressee);
   if (state.input.is_open()) state.input.Close();
-  if (cut && parity_parts) return WriteSplitParity(job, *parity_parts, names.stem, names.block_file);
+  if (cut && parity_parts) return WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file);
   return cut;
 }
 

@@ -1,6 +1,7 @@
-// PrepareSplitParity and WriteSplitParity. The parity is held in memory
-// between the two (G x P x L bytes), so that NAME.VEK is read no more than
-// twice more and the data parts are cut exactly as without parity.
+// The parity step of a split. The parity is held in memory until the data
+// parts are written (G x P x L bytes); NAME.VEK is read twice more, each
+// time on a helper thread beside the job's own work, and the data parts are
+// cut exactly as without parity.
 #include "jobs/split_parity.h"
 
 #include "text/decimal_text.h"
@@ -11,28 +12,48 @@
 
 namespace dovetrax {
 
-ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines_per_part, std::uint32_t data_parts,
-                                 std::uint32_t parity, std::uint32_t k, const ParityFraming& framing,
-                                 std::optional<SplitParity>& out) {
-  BodyLengths lengths;
-  const std::optional<std::uint32_t> bodies = SplitTextBodies(text_file, lines_per_part, lengths);
-  if (!bodies || *bodies != data_parts) return ParityOutcome::kUnreadable;
-  if (k < kSmallestParityK || lengths.longest() > kLongestBody) return ParityOutcome::kDoesNotFit;
+LongestBody StartLongestBody(const ShortText& text_file, std::uint32_t lines_per_part) {
+  return std::async(std::launch::async, [text_file, lines_per_part] {
+    BodyLengths lengths;
+    const std::optional<std::uint32_t> bodies = SplitTextBodies(text_file, lines_per_part, lengths);
+    if (!bodies) return std::optional<std::pair<std::uint32_t, std::uint64_t>>();
+    return std::optional(std::pair(*bodies, lengths.longest()));
+  });
+}
+
+ParityOutcome PrepareSplitParity(LongestBody& longest, const ShortText& text_file, std::uint32_t lines_per_part,
+                                 std::uint32_t data_parts, std::uint32_t parity, std::uint32_t k,
+                                 const ParityFraming& framing, std::optional<SplitParity>& out) {
+  const auto bodies = longest.get();
+  if (!bodies || bodies->first != data_parts) return ParityOutcome::kUnreadable;
+  if (k < kSmallestParityK || bodies->second > kLongestBody) return ParityOutcome::kDoesNotFit;
   const std::optional<ParityLayout> layout =
-      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(lengths.longest()), k, framing);
+      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(bodies->second), k, framing);
   if (!layout) return ParityOutcome::kDoesNotFit;
-  auto encoder = std::make_unique<ParityEncoder>(*layout);
-  const std::optional<std::uint32_t> again = SplitTextBodies(text_file, lines_per_part, *encoder);
-  // A text that changed between the two readings gives other bodies.
-  if (!again || *again != data_parts || !encoder->fits()) return ParityOutcome::kUnreadable;
-  out = SplitParity{*layout, framing, std::move(encoder)};
+  auto reader = std::make_shared<RawReader>();
+  if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
+  out.emplace();
+  out->layout = *layout;
+  out->framing = framing;
+  out->encoder = std::make_unique<ParityEncoder>(*layout);
+  out->data_parts = data_parts;
+  ParityEncoder* encoder = out->encoder.get();
+  out->encoding = std::async(std::launch::async, [reader, encoder, lines_per_part] {
+    return SplitTextBodies(*reader, lines_per_part, *encoder);
+  });
   return ParityOutcome::kReady;
 }
 
-bool WriteSplitParity(JobRun& job, const SplitParity& parity, const ShortText& stem,
-                      const ShortText& block_file) {
+bool WriteSplitParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& block_file,
+                      const ShortText& text_file) {
   JobState& state = job.state;
   JobReport& report = job.report;
+  const std::optional<std::uint32_t> bodies = parity.encoding.get();
+  // A text that changed between the two readings gives other bodies.
+  if (!bodies || *bodies != parity.data_parts || !parity.encoder->fits()) {
+    report.LastMessage(FatalMessage("F(03)", "can't read: " + text_file));
+    return false;
+  }
   const std::uint32_t parts = ParityParts(parity.layout);
   for (std::uint32_t j = 1; j <= parts; ++j) {
     const ShortText name = ParityFileName(stem, j);
