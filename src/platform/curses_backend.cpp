@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -173,8 +174,11 @@ void CursesBackend::Restore() {
   if (g_active == this) g_active = nullptr;
 }
 
+// An input that has ended is a terminal that has gone: the program ends as
+// on a hangup rather than wait for keys that cannot come.
 void CursesBackend::CheckTermination() {
-  const int sig = signals::PendingTermination();
+  int sig = signals::PendingTermination();
+  if (sig == 0 && input_->ended()) sig = SIGHUP;
   if (sig == 0) return;
   Restore();
   signals::StopRunningChild();

@@ -1,5 +1,8 @@
 #include "platform/curses_input.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include "platform/curses_header.h"
 #include "platform/key_decoder.h"
 
@@ -49,7 +52,21 @@ int CursesInput::Next(int timeout_ms) {
     return value;
   }
   wtimeout(stdscr, timeout_ms);
-  return wgetch(stdscr);
+  int value = wgetch(stdscr);
+  if (value == ERR && !ended_ && InputEnded()) {
+    // Input came just after the wait: take it.
+    wtimeout(stdscr, 0);
+    value = wgetch(stdscr);
+    if (value == ERR && InputEnded()) ended_ = true;
+  }
+  return value;
+}
+
+// After a read that gave nothing: the input still says it can be read (or
+// has hung up), so what is there is the end of the file or an error.
+bool CursesInput::InputEnded() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 std::optional<InputEvent> CursesInput::Read(int timeout_ms) {

@@ -23,16 +23,22 @@ class CursesInput {
 
   // The next key or click, waiting up to timeout_ms (0: just look).
   std::optional<InputEvent> Read(int timeout_ms);
+  // True once the input has ended (end of file, or EIO after a hangup):
+  // every read from then on returns at once with nothing, so a caller that
+  // waits for a key must stop waiting.
+  bool ended() const { return ended_; }
 
  private:
   friend class CursesByteSource;
   // A byte (0..255), a key code of ncurses (KEY_MOUSE, KEY_RESIZE), or ERR.
   int Next(int timeout_ms);
+  bool InputEnded();
   std::optional<InputEvent> FromKeyCode(int code);
   std::optional<InputEvent> FromMouse();
 
   CursesDisplay& display_;
   std::optional<int> pending_;  // read ahead while a sequence was looked at
+  bool ended_ = false;
 };
 
 }  // namespace dovetrax
