@@ -1,5 +1,7 @@
-// The dovetrax program: the shell on the real terminal. It reads no
-// command-line arguments and no configuration file.
+// The dovetrax program. With a command (split, recover, --help, --version)
+// it is the command line, which needs no terminal; alone it is the shell on
+// the real terminal, which refuses to start when its standard input or
+// output is not one, before anything is drawn.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -8,6 +10,8 @@
 #include <system_error>
 
 #include "app/shell.h"
+#include "cli/command_runner.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_backend.h"
 
 namespace {
@@ -21,9 +25,14 @@ std::string ProgramFolder() {
   return self.parent_path().string();
 }
 
-}  // namespace
-
-int main() {
+int RunFullScreen() {
+  if (!dovetrax::StandardInputIsTerminal() || !dovetrax::StandardOutputIsTerminal()) {
+    std::fputs(
+        "dovetrax: the full-screen program needs a terminal on its standard input and output; "
+        "for scripts use dovetrax split or dovetrax recover (dovetrax --help tells more)\n",
+        stderr);
+    return dovetrax::kExitUsage;
+  }
   try {
     std::unique_ptr<dovetrax::Backend> backend = dovetrax::MakeTerminalBackend();
     return dovetrax::RunApplication(*backend, ProgramFolder());
@@ -32,4 +41,11 @@ int main() {
     std::fprintf(stderr, "dovetrax: %s\n", e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return dovetrax::RunCommandLine(argc, argv, ProgramFolder());
+  return RunFullScreen();
 }

@@ -1,0 +1,170 @@
+// The command line's grammar. CLI11 reads the words; the checks that give
+// a reason in this program's words (K-bytes, the addressee, name lengths)
+// follow the parse.
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+#include "dialog/whole_number.h"
+#include "text/text_utils.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr std::int32_t kMostKBytes = 255;
+constexpr std::size_t kMostNameLength = 255;
+constexpr std::size_t kMostAddresseeLength = 43;  // as long as the dialog's answer
+
+// The words as CLI11 collects them, before the checks.
+struct Words {
+  std::string file;
+  std::string kbytes;
+  std::optional<std::string> addressee;
+  bool block = false;
+  std::vector<std::string> names;
+  bool no_unpack = false;
+};
+
+CLI::App* AddSplit(CLI::App& app, Words& words) {
+  CLI::App* split = app.add_subcommand("split", "Convert FILE and cut it into the part files NAME.!1, NAME.!2, ...");
+  split->add_option("FILE", words.file, "the file to send")->type_name("");
+  split->add_option("-k,--kbytes", words.kbytes, "K-bytes for each part, 1 to 255 (60 when not given)")
+      ->type_name("KBYTES");
+  CLI::Option* to = split->add_option("--to", words.addressee, "wrap every part as a message to ADDRESSEE");
+  to->type_name("ADDRESSEE");
+  split->add_flag("--block", words.block, "put all parts into one file NAME.BLK")->needs(to);
+  return split;
+}
+
+CLI::App* AddRecover(CLI::App& app, Words& words) {
+  CLI::App* recover = app.add_subcommand(
+      "recover", "Rebuild the file from NAME.!1, NAME.!2, ... or from the parts in the FILEs, any names, any order");
+  recover->add_option("NAME_OR_FILES", words.names, "NAME, or the files that hold the parts")
+      ->type_name("");
+  recover->add_flag("--no-unpack", words.no_unpack, "leave a ZIP or ARJ archive packed");
+  return recover;
+}
+
+CommandLine UsageError(std::string reason) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.text = std::move(reason);
+  return line;
+}
+
+// The reason for CLI11's own errors, in one line.
+std::string ReasonOf(const CLI::ParseError& error, const CLI::App& app) {
+  std::string what = error.what();
+  const std::vector<CLI::App*> commands = app.get_subcommands();
+  if (commands.empty()) {
+    const std::vector<std::string> rest = app.remaining();
+    if (rest.empty()) return "a command is needed: split or recover";
+    if (rest.front().starts_with("-")) return "unknown option: " + rest.front();
+    return "unknown command: " + rest.front();
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr && !commands.front()->remaining().empty()) {
+    return "unexpected argument: " + commands.front()->remaining().front();
+  }
+  for (char& c : what) {
+    if (c == '\n') c = ' ';
+  }
+  return what;
+}
+
+std::optional<std::string> TooLong(const std::string& name) {
+  if (name.size() <= kMostNameLength) return std::nullopt;
+  return "name longer than 255 characters: " + name.substr(0, 40) + "...";
+}
+
+CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_options) {
+  CommandLine line;
+  line.action = CommandLine::Action::kSplit;
+  std::vector<std::string> files = after_options;
+  if (!words.file.empty()) files.insert(files.begin(), words.file);
+  if (files.empty()) return UsageError("split needs a FILE");
+  if (files.size() > 1) return UsageError("unexpected argument: " + files[1]);
+  words.file = files.front();
+  if (auto reason = TooLong(words.file)) return UsageError(*reason);
+  line.split.file = ShortText(words.file);
+  if (!words.kbytes.empty()) {
+    const std::optional<std::int32_t> k = ParseWholeNumber(words.kbytes);
+    if (!k || *k < 1 || *k > kMostKBytes) {
+      return UsageError("K-bytes must be a whole number from 1 to 255: " + words.kbytes);
+    }
+    line.split.k = static_cast<std::uint8_t>(*k);
+  }
+  if (words.addressee) {
+    if (words.addressee->size() > kMostAddresseeLength) {
+      return UsageError("the addressee is longer than 43 characters: " + *words.addressee);
+    }
+    ShortText addressee = UpperText(ShortText(*words.addressee));
+    TrimText(addressee);
+    if (addressee.empty()) return UsageError("--to needs an addressee");
+    line.split.addressee = addressee;
+  }
+  line.split.block = words.block;
+  return line;
+}
+
+CommandLine CheckRecover(Words& words, const std::vector<std::string>& after_options) {
+  CommandLine line;
+  line.action = CommandLine::Action::kRecover;
+  words.names.insert(words.names.end(), after_options.begin(), after_options.end());
+  if (words.names.empty()) return UsageError("recover needs a NAME or the FILEs that hold the parts");
+  for (const std::string& name : words.names) {
+    if (auto reason = TooLong(name)) return UsageError(*reason);
+    line.recover.names.emplace_back(name);
+  }
+  line.recover.unpack = !words.no_unpack;
+  return line;
+}
+
+}  // namespace
+
+std::string VersionLine() { return "dovetrax " DOVETRAX_VERSION; }
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CLI::App app("Dovetrax: files as numbered text parts for message systems that carry only plain text.\n"
+               "Without a command it runs full screen in the terminal.",
+               "dovetrax");
+  app.set_version_flag("--version", VersionLine());
+  app.require_subcommand(1);
+  Words words;
+  CLI::App* split = AddSplit(app, words);
+  CLI::App* recover = AddRecover(app, words);
+  // What follows "--" are names, whatever they look like; CLI11 sees only
+  // the words before it.
+  std::vector<std::string> options(argv + 1, argv + argc);
+  std::vector<std::string> after_options;
+  const auto end = std::find(options.begin(), options.end(), "--");
+  if (end != options.end()) after_options.assign(std::next(end), options.end());
+  options.erase(end, options.end());
+  // CLI11 takes a vector of words last first.
+  std::reverse(options.begin(), options.end());
+  try {
+    app.parse(options);
+  } catch (const CLI::CallForHelp&) {
+    CommandLine line;
+    line.action = CommandLine::Action::kHelp;
+    line.text = app.help();
+    if (!app.get_subcommands().empty()) line.text = app.get_subcommands().front()->help();
+    return line;
+  } catch (const CLI::CallForVersion&) {
+    CommandLine line;
+    line.action = CommandLine::Action::kVersion;
+    line.text = VersionLine() + "\n";
+    return line;
+  } catch (const CLI::ParseError& error) {
+    return UsageError(ReasonOf(error, app));
+  }
+  if (split->parsed()) return CheckSplit(words, after_options);
+  if (recover->parsed()) return CheckRecover(words, after_options);
+  return UsageError("a command is needed: split or recover");
+}
+
+}  // namespace dovetrax

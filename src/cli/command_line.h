@@ -1,0 +1,43 @@
+// What the command line asks for, read by CLI11: a split, a recover, the
+// help or the version, or a usage error with its reason. Each command's
+// options are a struct of their own, so that a new option is one field and
+// one line in that command's setup.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "text/short_text.h"
+
+namespace dovetrax {
+
+struct SplitCommand {
+  ShortText file;
+  std::uint8_t k = 60;  // K-bytes for each part
+  ShortText addressee;  // upper-cased and trimmed; empty: no export
+  bool block = false;
+};
+
+struct RecoverCommand {
+  std::vector<ShortText> names;  // NAME, or the files that hold the parts
+  bool unpack = true;
+};
+
+struct CommandLine {
+  enum class Action { kSplit, kRecover, kHelp, kVersion, kUsageError };
+  Action action = Action::kUsageError;
+  SplitCommand split;
+  RecoverCommand recover;
+  // The help text or the version line (for standard output), or the
+  // one-line reason of a usage error.
+  std::string text;
+};
+
+// The version line that --version prints.
+std::string VersionLine();
+
+// `argv[0]` is the program; at least one argument follows.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace dovetrax

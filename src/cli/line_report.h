@@ -1,0 +1,62 @@
+// The job report of the command line: each field the job sets, each step
+// and each message as a line on standard error ("dovetrax: Total Parts: 3",
+// "DOVETRAX: F(04) Fata error!   DEMO.!3 missing."), the running line count
+// as a progress line only when standard error is a terminal, and outside
+// programs run with their output passed to standard error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "jobs/job_report.h"
+
+namespace dovetrax {
+
+class LineReport : public JobReport {
+ public:
+  // `progress`: draw the running count, redrawn in place on one line.
+  LineReport(std::ostream& out, bool progress) : out_(out), progress_(progress) {}
+
+  // True once the job ended done.
+  bool succeeded() const { return succeeded_; }
+
+  void Open(const ShortText& title) override;
+  void End(bool succeeded, const ShortText& done_text) override;
+  void Abandon() override { EraseProgress(); }
+
+  void State(const ShortText& text) override { Field("State", text); }
+  void MainFile(const ShortText& name) override { Field("Main File", name); }
+  void Destination(const ShortText& name) override { Field("Destination", name); }
+  void PartFile(std::uint32_t number, const ShortText& name) override;
+  void PartRead(std::uint32_t number, const ShortText& name) override;
+  void TotalParts(std::uint32_t parts) override;
+  void ExportTo(const ShortText& addressee) override;
+  void FileSize(std::uint64_t kilobytes) override;
+  void TotalLines(std::uint64_t lines) override;
+  void Checksum(const ShortText& digits) override { Field("Checksum", "0x" + digits); }
+  void ClearLineNumber() override;
+  void LineNumber(std::uint64_t count) override;
+
+  void Message(MessageLine line, const ShortText& text) override;
+  ProgramRun RunProgram(ProgramPlace place, const std::string& path,
+                        const std::vector<std::string>& args) override;
+
+ private:
+  // "dovetrax: LABEL: VALUE", unless the field holds that value already.
+  void Field(const std::string& label, std::string_view value);
+  void Line(std::string_view text);
+  void EraseProgress();
+
+  std::ostream& out_;
+  const bool progress_;
+  bool succeeded_ = false;
+  std::map<std::string, std::string> shown_;  // each field's value as last written
+  std::uint64_t total_lines_ = 0;
+  std::size_t progress_width_ = 0;  // of the progress line standing now; 0: none
+};
+
+}  // namespace dovetrax

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The built dovetrax as a script runs it: exit codes and their one-line
+# reasons, help and version, the full-screen program refusing a pipe, and
+# recover by name, from files of any names in any order, and with a part
+# missing.
+set -euo pipefail
+bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
+work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs dovetrax with the arguments; leaves rc, out and err.
+run() {
+  set +e
+  "$bin/dovetrax" "$@" >out 2>err </dev/null
+  rc=$?
+  set -e
+}
+
+# Each wrong command line: exit 2, its reason as the one line on standard
+# error, nothing on standard output.
+while IFS='|' read -r args reason; do
+  [ -z "$args" ] && continue
+  eval "set -- $args"
+  run "$@"
+  [ "$rc" = 2 ] || fail "[$args] exit $rc, wanted 2"
+  [ "$(wc -l <err)" = 1 ] || fail "[$args] wanted one line on standard error: $(cat err)"
+  grep -qF "dovetrax: $reason" err || fail "[$args] wanted \"$reason\", got: $(cat err)"
+  [ -s out ] && fail "[$args] wrote to standard output: $(cat out)"
+done <<'TABLE'
+frobnicate|unknown command: frobnicate
+--frobnicate|unknown option: --frobnicate
+split|split needs a FILE
+split -k 4|split needs a FILE
+recover|recover needs a NAME or the FILEs that hold the parts
+split DEMO.ZIP -k 0|K-bytes must be a whole number from 1 to 255: 0
+split DEMO.ZIP -k 256|K-bytes must be a whole number from 1 to 255: 256
+split DEMO.ZIP --kbytes x|K-bytes must be a whole number from 1 to 255: x
+split DEMO.ZIP --block|--block requires --to
+split DEMO.ZIP B.ZIP|unexpected argument: B.ZIP
+TABLE
+
+run --help
+[ "$rc" = 0 ] || fail "--help exit $rc"
+grep -q 'split' out && grep -q 'recover' out || fail "--help does not name the commands: $(cat out)"
+run split --help
+[ "$rc" = 0 ] && grep -q -- '--to' out || fail "split --help: exit $rc, $(cat out)"
+run --version
+[ "$rc" = 0 ] && [ "$(cat out)" = "dovetrax 7.0" ] || fail "--version: exit $rc, \"$(cat out)\""
+
+# The full-screen program with no terminal: ends at once, exit 2, says why,
+# and writes no escape sequence anywhere.
+set +e
+timeout 10 "$bin/dovetrax" </dev/null >out 2>err
+rc=$?
+set -e
+[ "$rc" = 2 ] || fail "full screen without a terminal: exit $rc, wanted 2"
+grep -q 'needs a terminal' err || fail "full screen without a terminal says: $(cat err)"
+if grep -q $'\e' out err; then fail "full screen without a terminal wrote an escape sequence"; fi
+[ -s out ] && fail "full screen without a terminal wrote to standard output"
+
+# A file to send: a ZIP archive holding one file, and its parts.
+mkdir src sent
+head -c 30000 /dev/urandom >src/payload.bin
+(cd src && zip -q ../sent/DEMO.ZIP payload.bin)
+(cd sent && "$bin/dovetrax" split DEMO.ZIP -k 2 2>../split.err) || fail "split: $(cat split.err)"
+parts=$(cd sent && ls DEMO.!*)
+[ "$(echo "$parts" | wc -l)" -ge 4 ] || fail "split made too few parts: $parts"
+grep -q 'dovetrax: Split file DONE' split.err || fail "split does not say DONE: $(cat split.err)"
+if grep -q $'\r' split.err; then fail "a progress line went into a file"; fi
+
+# By name, leaving the archive packed.
+mkdir byname
+cp sent/DEMO.!* byname/
+(cd byname && "$bin/dovetrax" recover --no-unpack DEMO 2>../recover.err) || fail "recover by name: $(cat recover.err)"
+cmp -s byname/DEMO.ZIP sent/DEMO.ZIP || fail "recover by name: DEMO.ZIP differs"
+[ -e byname/payload.bin ] && fail "--no-unpack unpacked the archive"
+[ -e byname/DEMO.VEK ] && fail "recover left DEMO.VEK"
+
+# From files of other names given in a shuffled order; the archive unpacked.
+mkdir mail
+n=0
+for part in $parts; do
+  n=$((n + 1))
+  cp "sent/$part" "mail/message-$((RANDOM % 1000))-$n.txt"
+done
+(cd mail && "$bin/dovetrax" recover $(ls | shuf) 2>../files.err) || fail "recover from files: $(cat files.err)"
+cmp -s mail/DEMO.ZIP sent/DEMO.ZIP || fail "recover from files: DEMO.ZIP differs"
+cmp -s mail/payload.bin src/payload.bin || fail "recover from files: the archive was not unpacked"
+
+# Part 3 missing: exit 1, the F(04) message, and every file still there as
+# it was.
+mkdir missing
+cp sent/DEMO.!* missing/
+rm missing/DEMO.!3
+before=$(cd missing && sha256sum -- DEMO.!*)
+set +e
+(cd missing && "$bin/dovetrax" recover DEMO 2>../missing.err)
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "a missing part: exit $rc, wanted 1"
+grep -qxF 'DOVETRAX: F(04) Fata error!   DEMO.!3 missing.' missing.err ||
+  fail "a missing part: no F(04) line in: $(cat missing.err)"
+after=$(cd missing && sha256sum -- DEMO.!*)
+[ "$before" = "$after" ] || fail "a missing part: the part files changed"
+
+# A file that is not there: the job dialog's message, exit 1.
+run split NOSUCH.ZIP
+[ "$rc" = 1 ] && grep -qxF 'DOVETRAX: (E02) can'"'"'t find: NOSUCH.ZIP' err || fail "missing source: exit $rc, $(cat err)"
+
+[ "$failures" = 0 ] || exit 1
+echo "command line: all passed"

@@ -1,0 +1,98 @@
+// The command line's grammar: what each command line asks for, and the
+// reason given for each wrong one.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dovetrax {
+namespace {
+
+CommandLine Parse(std::vector<const char*> words) {
+  words.insert(words.begin(), "dovetrax");
+  return ParseCommandLine(static_cast<int>(words.size()), words.data());
+}
+
+TEST(CommandLine, SplitTakesItsDefaultsAndOptions) {
+  CommandLine line = Parse({"split", "demo.zip"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit);
+  EXPECT_EQ(line.split.file, "demo.zip");
+  EXPECT_EQ(line.split.k, 60);
+  EXPECT_TRUE(line.split.addressee.empty());
+  EXPECT_FALSE(line.split.block);
+
+  line = Parse({"split", "-k", "255", "--to", "  all sysops ", "--block", "DATA.BIN"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit);
+  EXPECT_EQ(line.split.file, "DATA.BIN");
+  EXPECT_EQ(line.split.k, 255);
+  // As the dialog takes the answer: upper-cased, blanks trimmed.
+  EXPECT_EQ(line.split.addressee, "ALL SYSOPS");
+  EXPECT_TRUE(line.split.block);
+
+  line = Parse({"split", "--kbytes", "1", "--", "-rf"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit);
+  EXPECT_EQ(line.split.file, "-rf");
+  EXPECT_EQ(line.split.k, 1);
+}
+
+TEST(CommandLine, RecoverTakesANameOrFiles) {
+  CommandLine line = Parse({"recover", "DEMO"});
+  ASSERT_EQ(line.action, CommandLine::Action::kRecover);
+  EXPECT_EQ(line.recover.names, std::vector<ShortText>{"DEMO"});
+  EXPECT_TRUE(line.recover.unpack);
+
+  line = Parse({"recover", "--no-unpack", "b.txt", "a.msg", "--", "--c"});
+  ASSERT_EQ(line.action, CommandLine::Action::kRecover);
+  EXPECT_EQ(line.recover.names, (std::vector<ShortText>{"b.txt", "a.msg", "--c"}));
+  EXPECT_FALSE(line.recover.unpack);
+}
+
+TEST(CommandLine, HelpAndVersionAnswer) {
+  CommandLine line = Parse({"--help"});
+  EXPECT_EQ(line.action, CommandLine::Action::kHelp);
+  EXPECT_NE(line.text.find("split"), std::string::npos);
+  EXPECT_NE(line.text.find("recover"), std::string::npos);
+  line = Parse({"split", "--help"});
+  EXPECT_EQ(line.action, CommandLine::Action::kHelp);
+  EXPECT_NE(line.text.find("--block"), std::string::npos);
+  line = Parse({"--version"});
+  EXPECT_EQ(line.action, CommandLine::Action::kVersion);
+  EXPECT_EQ(line.text, "dovetrax 7.0\n");
+}
+
+struct WrongLine {
+  std::vector<const char*> words;
+  const char* reason;
+};
+
+TEST(CommandLine, EachWrongLineGivesItsReason) {
+  const std::string long_name(256, 'A');
+  const WrongLine cases[] = {
+      {{"frobnicate"}, "unknown command: frobnicate"},
+      {{"-k", "4"}, "unknown option: -k"},
+      {{"split"}, "split needs a FILE"},
+      {{"recover"}, "recover needs a NAME or the FILEs that hold the parts"},
+      {{"recover", "--no-unpack"}, "recover needs a NAME or the FILEs that hold the parts"},
+      {{"split", "A", "B"}, "unexpected argument: B"},
+      {{"split", "A", "-k", "0"}, "K-bytes must be a whole number from 1 to 255: 0"},
+      {{"split", "A", "-k", "256"}, "K-bytes must be a whole number from 1 to 255: 256"},
+      {{"split", "A", "-k", "-3"}, "K-bytes must be a whole number from 1 to 255: -3"},
+      {{"split", "A", "-k", "4k"}, "K-bytes must be a whole number from 1 to 255: 4k"},
+      {{"split", "A", "--block"}, "--block requires --to"},
+      {{"split", "A", "--to", "   "}, "--to needs an addressee"},
+      {{"split", "A", "--to", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
+       "the addressee is longer than 43 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
+      {{"split", long_name.c_str()}, "name longer than 255 characters: "},
+  };
+  for (const WrongLine& c : cases) {
+    const CommandLine line = Parse(c.words);
+    EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << c.reason;
+    EXPECT_TRUE(line.text.starts_with(c.reason)) << "wanted \"" << c.reason << "\", got \"" << line.text << "\"";
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+  }
+}
+
+}  // namespace
+}  // namespace dovetrax
