@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -49,6 +50,8 @@ struct Answers {
   bool block;
   int k;
 };
+
+void PrintTo(const Answers& answers, std::ostream* out) { *out << answers.mode; }
 
 class FrontEnds : public ::testing::TestWithParam<Answers> {
  protected:
