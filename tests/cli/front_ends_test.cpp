@@ -5,8 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <random>
@@ -15,6 +13,8 @@
 #include "app/shell.h"
 #include "platform/headless_backend.h"
 #include "platform/pc_keys.h"
+#include "support/program_folder.h"
+#include "support/temp_directory.h"
 
 namespace dovetrax {
 namespace {
@@ -25,22 +25,12 @@ namespace fs = std::filesystem;
 // without them.
 constexpr std::uint64_t kAfterTheJob = 10'000'000;
 
-std::string Bin() {
-  const char* bin = std::getenv("DOVETRAX_BIN");
-  return bin ? bin : "";
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string Bin() { return testing::ProgramFolder(); }
 
 // Every file in the folder, by name.
 std::map<std::string, std::string> Files(const fs::path& folder) {
   std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = Read(entry.path());
-  }
+  for (const std::string& name : testing::EntryNames(folder)) files[name] = testing::ReadFile(folder / name);
   return files;
 }
 
@@ -56,21 +46,17 @@ void PrintTo(const Answers& answers, std::ostream* out) { *out << answers.mode; 
 class FrontEnds : public ::testing::TestWithParam<Answers> {
  protected:
   void SetUp() override {
-    std::random_device random;
-    root_ = fs::temp_directory_path() / ("dovetrax-front-ends-" + std::to_string(random()));
+    root_ = directory_.path();
     std::string data(40000, '\0');
     std::mt19937 bytes(7);
     for (char& c : data) c = static_cast<char>(bytes());
     for (const char* side : {"screen", "command"}) {
-      fs::create_directories(root_ / side);
-      std::ofstream(root_ / side / "DEMO.ZIP", std::ios::binary) << data;
+      directory_.MakeDirectory(side);
+      directory_.Write(std::string(side) + "/DEMO.ZIP", data);
     }
     previous_ = fs::current_path();
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   // Menu F2, the dialog's questions answered, the job run, then Quit.
   void SplitOnScreen(const Answers& answers) {
@@ -105,6 +91,7 @@ class FrontEnds : public ::testing::TestWithParam<Answers> {
     return std::system((command + " 2>/dev/null").c_str());
   }
 
+  testing::TempDirectory directory_;
   fs::path root_;
   fs::path previous_;
 };
