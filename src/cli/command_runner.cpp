@@ -9,7 +9,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
-#include "platform/files/file_services.h"
+#include "platform/files/file_exists.h"
 #include "platform/standard_streams.h"
 #include "text/text_utils.h"
 
