@@ -16,6 +16,11 @@ done
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
   for cmd in arj unzip zip tmux; do have_cmd "$cmd" || need+=("$cmd"); done
 fi
+# The install test renders the manual pages and builds the Debian package.
+if [ "${1:-}" = "--test" ]; then
+  have_cmd man || need+=(man-db)
+  have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
+fi
 # The test run builds with clang too, once with its sanitizer runtimes.
 if [ "${1:-}" = "--test" ]; then
   have_cmd clang++ || need+=(clang)
