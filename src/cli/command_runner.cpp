@@ -2,7 +2,9 @@
 // job dialog reports it, and no job starts.
 #include "cli/command_runner.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/line_report.h"
@@ -36,32 +38,32 @@ int Split(const SplitCommand& command, const std::string& program_folder) {
   return ExitOf(report);
 }
 
-// Every set found in the files, each recovered in turn; done when every one
-// is.
+// Every set whose parts stand in the files, each recovered in turn: the
+// first set met, then each set it left out. Done when every one is.
 int RecoverFromFiles(const RecoverCommand& command, const std::string& program_folder) {
   for (const ShortText& file : command.names) {
     if (!FileExists(file)) return Missing(file);
   }
-  const PartSearch search = FindPartSets(command.names);
-  int exit_code = kExitDone;
-  for (const ShortText& file : search.unreadable) {
-    std::cerr << FatalMessage("F(03)", "can't read: " + file).view() << '\n';
-    exit_code = kExitFailed;
+  JobState state;
+  LineReport report(std::cerr, StandardErrorIsTerminal());
+  JobRun run{report, state, program_folder, command.unpack};
+  RecoverOutcome outcome = RecoverFiles(run, command.names);
+  bool done = outcome.done;
+  std::vector<RecoveredSet> waiting = std::move(outcome.other_sets);
+  std::vector<SetKey> recovered;
+  if (outcome.set) recovered.push_back(*outcome.set);
+  while (!waiting.empty()) {
+    const RecoveredSet set = waiting.front();
+    waiting.erase(waiting.begin());
+    if (std::find(recovered.begin(), recovered.end(), set.key) != recovered.end()) continue;
+    recovered.push_back(set.key);
+    JobState set_state;
+    JobRun set_run{report, set_state, program_folder, command.unpack};
+    outcome = RecoverFiles(set_run, set.files, set.key);
+    done = done && outcome.done;
+    waiting.insert(waiting.end(), outcome.other_sets.begin(), outcome.other_sets.end());
   }
-  if (search.sets.empty()) {
-    for (const ShortText& file : search.without_parts) {
-      std::cerr << FatalMessage("F(08)", "no part in: " + file).view() << '\n';
-    }
-    return kExitFailed;
-  }
-  for (const PartSet& set : search.sets) {
-    JobState state;
-    LineReport report(std::cerr, StandardErrorIsTerminal());
-    JobRun run{report, state, program_folder};
-    RecoverPartSet(run, set, command.unpack);
-    if (!report.succeeded()) exit_code = kExitFailed;
-  }
-  return exit_code;
+  return done ? kExitDone : kExitFailed;
 }
 
 // One name: the part files NAME.!1, ... when the first is there, otherwise
@@ -73,9 +75,8 @@ int Recover(const RecoverCommand& command, const std::string& program_folder) {
     if (FileExists(first)) {
       JobState state;
       LineReport report(std::cerr, StandardErrorIsTerminal());
-      JobRun run{report, state, program_folder};
-      RecoverJob(run, first, command.unpack);
-      return ExitOf(report);
+      JobRun run{report, state, program_folder, command.unpack};
+      return RecoverJob(run, first).done ? kExitDone : kExitFailed;
     }
     if (!FileExists(name)) return Missing(StripPath(first));
   }

@@ -20,6 +20,8 @@ struct JobRun {
   // The folder holding the dovetrax executable, where vek is installed;
   // searched after PATH. Empty: not searched.
   const std::string& program_folder;
+  // Recover: a restored ZIP or ARJ archive is unpacked.
+  bool unpack = true;
 };
 
 struct JobContext {

@@ -293,7 +293,7 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
     set = &fresh;
     if (!CheckAndConvert(*set, restored, checksum_failed)) return false;
   }
-  return Unpack(*set, restored);
+  return !set->job.unpack || Unpack(*set, restored);
 }
 
 void StartReport(JobRun& job) {

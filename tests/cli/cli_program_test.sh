@@ -93,6 +93,15 @@ done
 cmp -s mail/DEMO.ZIP sent/DEMO.ZIP || fail "recover from files: DEMO.ZIP differs"
 cmp -s mail/payload.bin src/payload.bin || fail "recover from files: the archive was not unpacked"
 
+# Two sets in one mailbox, their parts shuffled together: both recovered.
+mkdir mailbox other
+head -c 9000 /dev/urandom >other/OTHER.BIN
+(cd other && "$bin/dovetrax" split OTHER.BIN -k 1 2>/dev/null) || fail "split OTHER.BIN"
+for part in $(ls sent/DEMO.!* other/OTHER.!* | shuf); do cat "$part"; echo "-- "; done >mailbox/inbox
+(cd mailbox && "$bin/dovetrax" recover --no-unpack inbox 2>../mailbox.err) || fail "recover a mailbox: $(cat mailbox.err)"
+cmp -s mailbox/DEMO.ZIP sent/DEMO.ZIP || fail "recover a mailbox: DEMO.ZIP differs"
+cmp -s mailbox/OTHER.BIN other/OTHER.BIN || fail "recover a mailbox: OTHER.BIN differs"
+
 # Part 3 missing: exit 1, the F(04) message, and every file still there as
 # it was.
 mkdir missing
