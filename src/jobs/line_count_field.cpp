@@ -14,7 +14,7 @@
 namespace dovetrax {
 
 LineCountField::LineCountField(JobReport& report, std::uint64_t count)
-    : console_(report.LineNumberScreen()), report_(&report), told_(count), count_(count) {
+    : console_(report.LineNumberScreen()), report_(&report), count_(count) {
   SetDigits();
 }
 

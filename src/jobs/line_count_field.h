@@ -62,10 +62,12 @@ class LineCountField {
     return shown_ && console_->WhereX() == cursor_column_ && console_->WhereY() == kRow &&
            console_->TextAttr() == attribute_;
   }
+  // A count is told whenever it passes a multiple of kTellEvery, so a job
+  // that starts a field for each short part still tells its running count.
   void Tell(std::uint64_t lines) {
+    const std::uint64_t before = count_;
     count_ += lines;
-    if (count_ - told_ < kTellEvery) return;
-    told_ = count_;
+    if (count_ / kTellEvery == before / kTellEvery) return;
     report_->LineNumber(count_);
   }
   void SetDigits();
@@ -77,7 +79,6 @@ class LineCountField {
 
   Console* console_ = nullptr;  // null: the count goes to report_
   JobReport* report_ = nullptr;
-  std::uint64_t told_ = 0;
   char digits_[kDigits] = {};
   std::size_t first_ = kDigits;  // the count's first digit
   std::uint64_t count_ = 0;

@@ -1,0 +1,75 @@
+// The command line's report: fields as labelled lines, each value once,
+// messages as they are, and the running count as a progress line only when
+// asked for (standard error a terminal).
+#include "cli/line_report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "jobs/line_count_field.h"
+
+namespace dovetrax {
+namespace {
+
+TEST(LineReport, WritesEachFieldOnceAndMessagesAsTheyAre) {
+  std::ostringstream out;
+  LineReport report(out, false);
+  report.Open(" SPLIT PROCESS ");
+  report.State("Dividing VEK file    ");
+  report.State("Dividing VEK file    ");
+  report.TotalParts(3);
+  report.Checksum("1A2B");
+  report.LastMessage("DOVETRAX: F(04) Fata error!   DEMO.!3 missing.");
+  report.LineNumber(5000);
+  report.End(false, "Split file DONE        ");
+  EXPECT_EQ(out.str(),
+            "dovetrax: SPLIT PROCESS\n"
+            "dovetrax: State: Dividing VEK file\n"
+            "dovetrax: Total Parts: 3\n"
+            "dovetrax: Checksum: 0x1A2B\n"
+            "DOVETRAX: F(04) Fata error!   DEMO.!3 missing.\n");
+  EXPECT_FALSE(report.succeeded());
+}
+
+TEST(LineReport, DrawsTheCountAsABarOnATerminalAndErasesItBeforeTheNextLine) {
+  std::ostringstream out;
+  LineReport report(out, true);
+  report.TotalLines(10000);
+  out.str("");
+  report.LineNumber(5000);
+  const std::string bar = "Line number: 5000 of 10000 [###############...............] 50%";
+  EXPECT_EQ(out.str(), "\r" + bar);
+  out.str("");
+  report.End(true, "Split file DONE        ");
+  EXPECT_EQ(out.str(), "\r" + std::string(bar.size(), ' ') + "\rdovetrax: Split file DONE\n");
+  EXPECT_TRUE(report.succeeded());
+}
+
+// Counts told to a report without a screen.
+class CountRecorder : public JobReport {
+ public:
+  void LineNumber(std::uint64_t count) override { told.push_back(count); }
+  ProgramRun RunProgram(ProgramPlace, const std::string&, const std::vector<std::string>&) override { return {}; }
+  std::vector<std::uint64_t> told;
+};
+
+TEST(LineReport, TheCountIsToldAtEveryFewThousandLinesAcrossFields) {
+  CountRecorder report;
+  // One field per part of 840 lines, as a split of 60 K-bytes starts them.
+  std::uint64_t lines = 0;
+  for (int part = 0; part < 10; ++part) {
+    LineCountField field(report, lines);
+    for (int i = 0; i < 840; ++i) field.Step();
+    lines = field.count();
+  }
+  EXPECT_EQ(lines, 8400u);
+  EXPECT_EQ(report.told, (std::vector<std::uint64_t>{4096, 8192}));
+  LineCountField field(report, lines);
+  field.Advance(10000);
+  EXPECT_EQ(report.told.back(), 18400u);
+}
+
+}  // namespace
+}  // namespace dovetrax
