@@ -3,7 +3,8 @@
 # headless screen, the program and its converter, and the end-to-end suite
 # in tmux. It does so three times, each in a build folder of its own:
 #
-#   gcc    build-test/         gcc, Release
+#   gcc    build-test/         gcc, Release, with the benchmark tools built
+#                              (not run), so they keep compiling
 #   clang  build-test-clang/   clang, Release
 #   asan   build-test-asan/    clang with the address and undefined-behaviour
 #                              sanitizers
@@ -38,7 +39,7 @@ ctest_args=("$@")
 for build in "${builds[@]}"; do
   case "$build" in
     gcc)
-      run_build gcc build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ ;;
+      run_build gcc build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DDOVETRAX_BENCH=ON ;;
     clang)
       run_build clang build-test-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ ;;
     asan)
