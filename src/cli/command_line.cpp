@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "dialog/whole_number.h"
+#include "jobs/parity_layout.h"
+#include "jobs/split_parity.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -24,6 +26,7 @@ constexpr std::size_t kMostAddresseeLength = 43;  // as long as the dialog's ans
 struct Words {
   std::string file;
   std::string kbytes;
+  std::string parity;
   std::optional<std::string> addressee;
   bool block = false;
   std::vector<std::string> names;
@@ -38,6 +41,10 @@ CLI::App* AddSplit(CLI::App& app, Words& words) {
   CLI::Option* to = split->add_option("--to", words.addressee, "wrap every part as a message to ADDRESSEE");
   to->type_name("ADDRESSEE");
   split->add_flag("--block", words.block, "put all parts into one file NAME.BLK")->needs(to);
+  split->add_option("--parity", words.parity,
+                    "also write parity parts NAME.!P1, ..., so that a recover rebuilds any P lost or damaged parts "
+                    "of each group (P 1 to 64; K-bytes of 4 or more)")
+      ->type_name("P");
   return split;
 }
 
@@ -108,6 +115,17 @@ CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_optio
     line.split.addressee = addressee;
   }
   line.split.block = words.block;
+  if (!words.parity.empty()) {
+    const std::optional<std::int32_t> parity = ParseWholeNumber(words.parity);
+    if (!parity || *parity < 1 || *parity > static_cast<std::int32_t>(kMostParity)) {
+      return UsageError("parity must be a whole number from 1 to 64: " + words.parity);
+    }
+    if (line.split.k < kSmallestParityK) {
+      return UsageError("parity needs K-bytes of 4 or more, for a parity part and its manifest: -k " +
+                        std::to_string(line.split.k));
+    }
+    line.split.parity = static_cast<std::uint32_t>(*parity);
+  }
   return line;
 }
 

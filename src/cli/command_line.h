@@ -17,6 +17,7 @@ struct SplitCommand {
   std::uint8_t k = 60;  // K-bytes for each part
   ShortText addressee;  // upper-cased and trimmed; empty: no export
   bool block = false;
+  std::uint32_t parity = 0;  // parity parts per group; 0: none
 };
 
 struct RecoverCommand {

@@ -34,7 +34,7 @@ int Split(const SplitCommand& command, const std::string& program_folder) {
   state.block_mode = command.block;
   LineReport report(std::cerr, StandardErrorIsTerminal());
   JobRun run{report, state, program_folder};
-  SplitJob(run, command.file, command.addressee, command.k);
+  SplitJob(run, command.file, command.addressee, command.k, command.parity);
   return ExitOf(report);
 }
 

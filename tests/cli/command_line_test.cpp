@@ -31,6 +31,12 @@ TEST(CommandLine, SplitTakesItsDefaultsAndOptions) {
   EXPECT_EQ(line.split.addressee, "ALL SYSOPS");
   EXPECT_TRUE(line.split.block);
 
+  EXPECT_EQ(line.split.parity, 0u);
+  line = Parse({"split", "-k", "4", "--parity", "3", "DATA.BIN"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit);
+  EXPECT_EQ(line.split.k, 4);
+  EXPECT_EQ(line.split.parity, 3u);
+
   line = Parse({"split", "--kbytes", "1", "--", "-rf"});
   ASSERT_EQ(line.action, CommandLine::Action::kSplit);
   EXPECT_EQ(line.split.file, "-rf");
@@ -81,6 +87,10 @@ TEST(CommandLine, EachWrongLineGivesItsReason) {
       {{"split", "A", "-k", "-3"}, "K-bytes must be a whole number from 1 to 255: -3"},
       {{"split", "A", "-k", "4k"}, "K-bytes must be a whole number from 1 to 255: 4k"},
       {{"split", "A", "--block"}, "--block requires --to"},
+      {{"split", "A", "-k", "3", "--parity", "2"}, "parity needs K-bytes of 4 or more, for a parity part and its manifest: -k 3"},
+      {{"split", "A", "--parity", "0"}, "parity must be a whole number from 1 to 64: 0"},
+      {{"split", "A", "--parity", "65"}, "parity must be a whole number from 1 to 64: 65"},
+      {{"split", "A", "--parity", "x"}, "parity must be a whole number from 1 to 64: x"},
       {{"split", "A", "--to", "   "}, "--to needs an addressee"},
       {{"split", "A", "--to", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
        "the addressee is longer than 43 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
