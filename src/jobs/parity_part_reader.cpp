@@ -171,22 +171,22 @@ ParityPartReader::Step ParityPartReader::TakeData(const ShortText& line) {
 ParityPartReader::Step ParityPartReader::TakeBase64(const ShortText& line) {
   const ParityLayout& l = part_.layout;
   const std::size_t width = StripeLength(l);
-  const std::uint32_t perStripe = StripeBase64Lines(l);
-  const std::uint32_t inStripe = base64_lines_ % perStripe;
+  const std::uint32_t per_stripe = StripeBase64Lines(l);
+  const std::uint32_t in_stripe = base64_lines_ % per_stripe;
   const std::uint32_t characters = StripeBase64Characters(l);
   const std::size_t expected =
-      inStripe + 1 < perStripe ? kBase64LineLength : characters - std::size_t{kBase64LineLength} * (perStripe - 1);
+      in_stripe + 1 < per_stripe ? kBase64LineLength : characters - std::size_t{kBase64LineLength} * (per_stripe - 1);
   if (line.size() != expected) return Refuse("base64 line");
   std::uint8_t bytes[kBase64LineLength / 4 * 3];
   const long decoded = DecodeBase64Line(line.view(), bytes);
   const std::size_t want = std::min<std::size_t>(kBase64LineLength / 4 * 3, width - stripe_filled_);
   if (decoded < 0 || static_cast<std::size_t>(decoded) != want) return Refuse("base64 line");
-  const std::size_t stripe = base64_lines_ / perStripe;
+  const std::size_t stripe = base64_lines_ / per_stripe;
   std::copy(bytes, bytes + want, part_.stripes.begin() + static_cast<std::ptrdiff_t>(stripe * width + stripe_filled_));
-  stripe_filled_ = inStripe + 1 < perStripe ? stripe_filled_ + want : 0;
+  stripe_filled_ = in_stripe + 1 < per_stripe ? stripe_filled_ + want : 0;
   Count(line);
   ++base64_lines_;
-  if (base64_lines_ == perStripe * part_.place.stripe_count) expect_ = Expect::kEnd;
+  if (base64_lines_ == per_stripe * part_.place.stripe_count) expect_ = Expect::kEnd;
   return Step::kMore;
 }
 

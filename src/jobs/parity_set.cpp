@@ -75,9 +75,9 @@ RebuildPlan PlanRebuild(const ParitySet& set, std::uint32_t data_parts,
     plan.shortfall = static_cast<std::uint32_t>(plan.lost.size());
     return plan;
   }
-  std::map<std::uint32_t, std::uint32_t> lostPerGroup;
-  for (const std::uint32_t i : plan.lost) ++lostPerGroup[GroupOf(*layout, i)];
-  for (const auto& [group, lost] : lostPerGroup) {
+  std::map<std::uint32_t, std::uint32_t> lost_per_group;
+  for (const std::uint32_t i : plan.lost) ++lost_per_group[GroupOf(*layout, i)];
+  for (const auto& [group, lost] : lost_per_group) {
     std::uint32_t worst = 0;
     for (std::uint32_t s = 0; s < layout->stripes; ++s) {
       const auto present = static_cast<std::uint32_t>(ParityAt(set, group, s).size());
@@ -101,7 +101,7 @@ struct ParityRebuilder::Group {
 ParityRebuilder::ParityRebuilder(const ParitySet& set, const std::vector<std::uint32_t>& lost)
     : set_(set), layout_(set.layout().value_or(ParityLayout{})), width_(StripeLength(layout_)) {
   if (!set.layout()) return;
-  const std::size_t bodyBytes = std::size_t{width_} * layout_.stripes;
+  const std::size_t body_bytes = std::size_t{width_} * layout_.stripes;
   for (const std::uint32_t i : lost) {
     if (i < 1 || i > layout_.data_parts || bodies_.count(i)) continue;
     std::unique_ptr<Group>& group = groups_[GroupOf(layout_, i)];
@@ -111,7 +111,7 @@ ParityRebuilder::ParityRebuilder(const ParitySet& set, const std::vector<std::ui
       group->members = GroupSize(layout_, group->number);
     }
     group->lost.push_back(MemberIndex(layout_, i));
-    bodies_[i].assign(bodyBytes, 0);
+    bodies_[i].assign(body_bytes, 0);
   }
   for (auto& [number, group] : groups_) {
     std::sort(group->lost.begin(), group->lost.end());

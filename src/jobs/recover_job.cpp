@@ -269,12 +269,12 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
     return false;
   }
   if (!gathered) return false;
-  const auto parityFiles = [&] { return numbered ? ParityFilesOf(stem) : std::vector<ShortText>(); };
+  const auto parity_files_of = [&] { return numbered ? ParityFilesOf(stem) : std::vector<ShortText>(); };
   Gathering fresh(g.job, g.text_file, g.assembly.key());
   Gathering* set = &g;
   ParityRepair::Outcome repaired = ParityRepair::Outcome::kNoParity;
   if (!g.assembly.complete()) {
-    repaired = Repair(g, parityFiles(), fresh, rebuilt);
+    repaired = Repair(g, parity_files_of(), fresh, rebuilt);
     if (repaired == ParityRepair::Outcome::kRebuilt) set = &fresh;
   }
   if (repaired == ParityRepair::Outcome::kFailed) {
@@ -288,7 +288,7 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   if (!CheckAndConvert(*set, restored, checksum_failed)) {
     if (!checksum_failed || set != &g) return false;
     // A damaged part: the manifests of the parity tell which.
-    repaired = Repair(g, parityFiles(), fresh, rebuilt);
+    repaired = Repair(g, parity_files_of(), fresh, rebuilt);
     if (repaired != ParityRepair::Outcome::kRebuilt) return false;
     set = &fresh;
     if (!CheckAndConvert(*set, restored, checksum_failed)) return false;

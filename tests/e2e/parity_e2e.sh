@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A real binary of 5 MiB, split with parity by the split job (the Split
+# A real binary of 5 MiB, split with parity on the command line (the Split
 # dialog asks nothing of parity), travels with two of its data parts lost
 # and one damaged; the full-screen Recover rebuilds them from the parity
 # parts, says so, and the file comes back byte for byte. With three data
@@ -17,7 +17,7 @@ mkdir "$send" "$inbox" "$short"
 { cat "$bin_dir/dovetrax" "$bin_dir/vek" /usr/bin/* 2>/dev/null || true; } | head -c 5242880 >"$send/DATA.BIN"
 [ "$(stat -c %s "$send/DATA.BIN")" = 5242880 ] || e2e_fail "no 5 MiB binary to send"
 
-(cd "$send" && "$bin_dir/parity_split" DATA.BIN 60 3) || e2e_fail "the split with parity failed"
+(cd "$send" && "$dovetrax" split DATA.BIN -k 60 --parity 3 2>/dev/null) || e2e_fail "the split with parity failed"
 parts=$(find "$send" -name 'DATA.![0-9]*' | wc -l)
 parity=$(find "$send" -name 'DATA.!P*' | wc -l)
 [ "$parts" -gt 40 ] && [ "$parity" -gt 0 ] || e2e_fail "$parts data parts, $parity parity parts"

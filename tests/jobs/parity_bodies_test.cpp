@@ -47,26 +47,26 @@ std::vector<std::string> ReadByLines(const std::string& name, std::uint32_t line
 class ParityBodiesTest : public JobHarness {};
 
 TEST_F(ParityBodiesTest, BodiesAreTheLinesAsReadWithCrLf) {
-  const std::string longLine(300, 'w');
+  const std::string long_line(300, 'w');
   const std::vector<std::string> texts = {
       "",
       "a\r\nb\r\nc\r\n",
       "a\r\nb\r\nlast without end",
       "a\rb\nc\r\nd\r\r\ne\n\r",
-      "a\r\n" + longLine + "\r\nb\r\n" + std::string(255, 'x') + "\r\n",
+      "a\r\n" + long_line + "\r\nb\r\n" + std::string(255, 'x') + "\r\n",
       "a\r\nb\r\n\x1a" "c\r\nd\r\n",
       "ab\x1a" "cd\r\n",
       std::string(600, 'z'),
   };
   for (const std::string& text : texts) {
     Write("T.VEK", text);
-    for (const std::uint32_t perPart : {1u, 2u, 14u}) {
+    for (const std::uint32_t per_part : {1u, 2u, 14u}) {
       for (const std::size_t block : {1u, 2u, 3u, 7u, 64u, 65536u}) {
-        SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + std::to_string(perPart) + " lines a part, block " +
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes, " + std::to_string(per_part) + " lines a part, block " +
                      std::to_string(block));
         Collected got;
-        const std::optional<std::uint32_t> parts = SplitTextBodies("T.VEK", perPart, got, block);
-        const std::vector<std::string> expected = ReadByLines("T.VEK", perPart);
+        const std::optional<std::uint32_t> parts = SplitTextBodies("T.VEK", per_part, got, block);
+        const std::vector<std::string> expected = ReadByLines("T.VEK", per_part);
         ASSERT_TRUE(parts);
         EXPECT_EQ(*parts, expected.size());
         EXPECT_EQ(got.bodies, expected);
@@ -93,9 +93,9 @@ TEST_F(ParityBodiesTest, RandomTextsOfAwkwardBytesGiveTheSameBodies) {
     }
     Write("R.VEK", text);
     Collected got;
-    const std::uint32_t perPart = 1 + random() % 5;
-    ASSERT_TRUE(SplitTextBodies("R.VEK", perPart, got, 1 + random() % 300));
-    EXPECT_EQ(got.bodies, ReadByLines("R.VEK", perPart)) << "round " << round;
+    const std::uint32_t per_part = 1 + random() % 5;
+    ASSERT_TRUE(SplitTextBodies("R.VEK", per_part, got, 1 + random() % 300));
+    EXPECT_EQ(got.bodies, ReadByLines("R.VEK", per_part)) << "round " << round;
   }
 }
 

@@ -120,7 +120,7 @@ TEST(ParityPartTest, APartThatContradictsItselfIsRefused) {
   const ParityFixtureSet set = MakeParitySet(11, 3, 4, 3);
   const std::vector<std::string> good = set.parity_parts[1];
   ASSERT_EQ(ReadParityLines(good).parts.size(), 1u);
-  const std::string dataLine = good[2];
+  const std::string data_line = good[2];
   const std::vector<Edit> edits = {
       {"no parts", [](auto& l) { Replace(l, "=== PARITY Dov", "=== PARITY Dovetrax(tm) ver 7.0 CRC: 0x3A7F Parts: 0 Prg: DEMO.ZIP"); }},
       {"a name missing", [](auto& l) { Replace(l, "=== PARITY Dov", "=== PARITY Dovetrax(tm) ver 7.0 CRC: 0x3A7F Parts: 11 Prg: "); }},
@@ -137,12 +137,12 @@ TEST(ParityPartTest, APartThatContradictsItselfIsRefused) {
       {"a part beyond the largest", Layout("S 4 T 12 P 64 G 1 L 900000 Group 1 Stripes 1-12")},
       {"a leading zero", Layout("S 4 T 3 P 03 G 1 L 3584 Group 1 Stripes 4-6")},
       {"a shorter L than the stripes", Layout("S 4 T 3 P 3 G 1 L 3000 Group 1 Stripes 4-6")},
-      {"data of another first part", [&](auto& l) { Replace(l, "Data 1:", "Data 2:" + dataLine.substr(7)); }},
-      {"a body longer than L", [&](auto& l) { Replace(l, "Data 1:", "Data 1: 3585" + dataLine.substr(12)); }},
-      {"an entry missing", [&](auto& l) { Replace(l, "Data 1:", dataLine.substr(0, dataLine.size() - 14)); }},
+      {"data of another first part", [&](auto& l) { Replace(l, "Data 1:", "Data 2:" + data_line.substr(7)); }},
+      {"a body longer than L", [&](auto& l) { Replace(l, "Data 1:", "Data 1: 3585" + data_line.substr(12)); }},
+      {"an entry missing", [&](auto& l) { Replace(l, "Data 1:", data_line.substr(0, data_line.size() - 14)); }},
       {"a CRC in small letters",
        [&](auto& l) {
-         std::string lower = dataLine;
+         std::string lower = data_line;
          for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
          Replace(l, "Data 1:", lower);
        }},

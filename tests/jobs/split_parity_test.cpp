@@ -119,14 +119,14 @@ TEST_F(SplitParityTest, LostPartsAreRebuiltFromTheParityPartsWritten) {
 TEST_F(SplitParityTest, ABlockFileWithParityReadsAsWithoutToAReaderOfThePartFormatAlone) {
   SplitIn("plain", 5, 0, "ALL", true);
   SplitIn("parity", 5, 3, "ALL", true);
-  const std::string plainBlock = Read(Root("plain/DEMO.BLK"));
-  const std::string parityBlock = Read(Root("parity/DEMO.BLK"));
-  ASSERT_GT(parityBlock.size(), plainBlock.size());
-  EXPECT_EQ(parityBlock.substr(0, plainBlock.size()), plainBlock);
+  const std::string plain_block = Read(Root("plain/DEMO.BLK"));
+  const std::string parity_block = Read(Root("parity/DEMO.BLK"));
+  ASSERT_GT(parity_block.size(), plain_block.size());
+  EXPECT_EQ(parity_block.substr(0, plain_block.size()), plain_block);
   EXPECT_TRUE(Files("parity", "DEMO.!").empty());
 
-  const PlainRead read = ReadPartsPlainly(parityBlock);
-  const PlainRead plain = ReadPartsPlainly(plainBlock);
+  const PlainRead read = ReadPartsPlainly(parity_block);
+  const PlainRead plain = ReadPartsPlainly(plain_block);
   EXPECT_EQ(read.text, plain.text);
   EXPECT_EQ(read.trailers, plain.trailers);
   EXPECT_EQ(std::to_string(read.trailers), PlainWord(read.first_trailer, 10));
