@@ -56,7 +56,7 @@ if [ -n "$deb" ]; then
   recommends=$(dpkg-deb -f "$deb" Recommends)
   echo "Depends: $depends"
   echo "Recommends: $recommends"
-  for library in libncursesw6 zlib1g libgmime-3.0-0 libc6; do
+  for library in libncursesw6 zlib1g libgmime-3.0-0 libisal2 libc6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library: $depends"
   done
   [[ "$recommends" == *unzip* && "$recommends" == *arj* ]] || fail "Recommends: $recommends"
