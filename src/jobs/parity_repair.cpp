@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jobs/job_text_files.h"
+#include "jobs/parity_code.h"
 #include "jobs/parity_recovery.h"
 #include "jobs/part_name.h"
 #include "jobs/part_reader.h"
@@ -68,7 +69,7 @@ bool ForEachBody(JobState& state, const std::vector<ShortText>& files, const Set
   return true;
 }
 
-// The rebuilt part, as if it came first in a file of its own.
+// The rebuilt part, as if it came in a file of its own.
 void PutRebuilt(Gathering& fresh, const SetKey& key, std::uint32_t number, std::string_view body) {
   fresh.assembly.BeginPart(0);
   std::uint64_t lines = 0;
@@ -101,6 +102,47 @@ std::vector<ShortText> ParityFilesOf(const ShortText& stem) {
     }
   }
   return files;
+}
+
+ParityRepair RepairMissing(Gathering& g, const std::vector<ShortText>& parity_files) {
+  ParityRepair repair;
+  if (parity_files.empty() || !g.assembly.key() || g.assembly.key()->total_parts == 0) return repair;
+  const SetKey key = *g.assembly.key();
+  JobState& state = g.job.state;
+  ParityRecovery parity;
+  if (!ForEachBody(state, parity_files, key, &parity, [](std::uint32_t, const std::string&) {})) return repair;
+  const std::vector<std::uint32_t> missing = g.assembly.Missing();
+  // The parts that came count as their manifests say.
+  parity.Plan(ParitySetName{key.checksum_token, key.total_parts, key.name});
+  const ParitySet& set = parity.set();
+  if (set.empty()) return repair;
+  std::vector<std::optional<BodyEntry>> measured(key.total_parts);
+  for (std::uint32_t i = 1; i <= key.total_parts; ++i) {
+    if (!std::binary_search(missing.begin(), missing.end(), i)) measured[i - 1] = set.Entry(i).value_or(BodyEntry{});
+  }
+  repair.plan = PlanRebuild(set, key.total_parts, measured);
+  if (repair.plan.lost != missing) return ParityRepair{};
+  if (repair.plan.shortfall > 0) {
+    repair.outcome = ParityRepair::Outcome::kTooFew;
+    return repair;
+  }
+  ParityRebuilder rebuilder(set, repair.plan.lost);
+  const std::vector<std::uint32_t>& needed = rebuilder.needed();
+  bool agrees = true;
+  const bool read = ForEachBody(state, g.files, key, nullptr, [&](std::uint32_t number, const std::string& body) {
+    if (!std::binary_search(needed.begin(), needed.end(), number)) return;
+    const std::optional<BodyEntry> entry = set.Entry(number);
+    if (!entry || entry->length != body.size() || entry->crc != Crc32(body)) agrees = false;
+    rebuilder.BeginBody(number);
+    rebuilder.AddText(body);
+    rebuilder.EndBody();
+  });
+  // A part that differs from its manifest is damaged too: the full way
+  // finds it.
+  if (!read || !agrees || !rebuilder.Finish()) return ParityRepair{};
+  for (const std::uint32_t number : repair.plan.lost) PutRebuilt(g, key, number, rebuilder.Body(number));
+  repair.outcome = g.assembly.complete() ? ParityRepair::Outcome::kRebuilt : ParityRepair::Outcome::kFailed;
+  return repair;
 }
 
 ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh) {

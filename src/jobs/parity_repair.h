@@ -30,8 +30,16 @@ struct ParityRepair {
 // The parity files of a numbered set: NAME.!P1, NAME.!P2, ... that exist.
 std::vector<ShortText> ParityFilesOf(const ShortText& stem);
 
-// Reads the files `g` read, and `parity_files`, for the set's parity and
-// bodies; on kRebuilt `fresh` (a gathering of the same set, not started)
+// The quick way for parts that are only missing, before `g` is finished:
+// the parity comes from `parity_files` alone and the parts that came are
+// taken as they are; the bodies the rebuild needs are read once, and the
+// rebuilt parts go into `g`'s own NAME.VEK in their places. kNoParity
+// when this cannot tell (no parity files, or a part read for the rebuild
+// differs from its manifest): the caller then takes the full way.
+ParityRepair RepairMissing(Gathering& g, const std::vector<ShortText>& parity_files);
+
+// The full way: reads the files `g` read, and `parity_files`, for the
+// set's parity and bodies; on kRebuilt `fresh` (a gathering of the same set, not started)
 // has read every file with the rebuilt parts in place.
 ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh);
 

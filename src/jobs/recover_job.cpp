@@ -263,6 +263,15 @@ ParityRepair::Outcome Repair(Gathering& g, const std::vector<ShortText>& parity_
 // NAME.!P1, NAME.!P2, ... are read for it too.
 bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
               std::vector<std::uint32_t>& rebuilt) {
+  // Parts only missing from a numbered set with parity files are rebuilt
+  // into NAME.VEK before it is finished.
+  ParityRepair::Outcome quick = ParityRepair::Outcome::kNoParity;
+  if (gathered && numbered && !g.assembly.complete()) {
+    const ParityRepair repair = RepairMissing(g, ParityFilesOf(stem));
+    quick = repair.outcome;
+    if (quick == ParityRepair::Outcome::kRebuilt) rebuilt = repair.plan.lost;
+    if (quick == ParityRepair::Outcome::kTooFew) ReportTooFew(g, repair);
+  }
   const bool closed = g.assembly.Finish();
   if (gathered && !closed) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
@@ -272,8 +281,8 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   const auto parity_files_of = [&] { return numbered ? ParityFilesOf(stem) : std::vector<ShortText>(); };
   Gathering fresh(g.job, g.text_file, g.assembly.key());
   Gathering* set = &g;
-  ParityRepair::Outcome repaired = ParityRepair::Outcome::kNoParity;
-  if (!g.assembly.complete()) {
+  ParityRepair::Outcome repaired = quick;
+  if (!g.assembly.complete() && quick == ParityRepair::Outcome::kNoParity) {
     repaired = Repair(g, parity_files_of(), fresh, rebuilt);
     if (repaired == ParityRepair::Outcome::kRebuilt) set = &fresh;
   }
