@@ -94,7 +94,9 @@ struct ParityRebuilder::Group {
   std::vector<std::uint32_t> lost;  // member indices, in order
   std::vector<std::uint32_t> good;  // member indices, in order
   std::vector<std::vector<std::uint32_t>> parity;  // per position: the parity shards used
-  std::vector<std::unique_ptr<ParityDecoderTables>> decoders;  // per position
+  // Per position; positions with the same survivors share one, since
+  // inverting the matrix is the costly step.
+  std::vector<std::shared_ptr<ParityDecoderTables>> decoders;
   std::vector<std::uint8_t*> rebuilt;  // per lost member: its body
 };
 
@@ -125,10 +127,15 @@ ParityRebuilder::ParityRebuilder(const ParitySet& set, const std::vector<std::ui
     for (std::uint32_t s = 0; s < layout_.stripes; ++s) {
       std::vector<std::uint32_t> parity = ParityAt(set, number, s);
       parity.resize(std::min(parity.size(), group->lost.size()));
-      std::vector<std::uint32_t> survivors(group->good);
-      for (const std::uint32_t p : parity) survivors.push_back(group->members + p);
-      group->decoders.push_back(
-          std::make_unique<ParityDecoderTables>(group->members, layout_.parity_shards, survivors, group->lost));
+      const auto same = std::find(group->parity.begin(), group->parity.end(), parity);
+      if (same != group->parity.end()) {
+        group->decoders.push_back(group->decoders[static_cast<std::size_t>(same - group->parity.begin())]);
+      } else {
+        std::vector<std::uint32_t> survivors(group->good);
+        for (const std::uint32_t p : parity) survivors.push_back(group->members + p);
+        group->decoders.push_back(
+            std::make_shared<ParityDecoderTables>(group->members, layout_.parity_shards, survivors, group->lost));
+      }
       group->parity.push_back(parity);
     }
   }
