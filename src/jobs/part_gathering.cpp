@@ -4,6 +4,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
+#include "jobs/parity_part_format.h"
 #include "jobs/part_reader.h"
 #include "jobs/trailer_fields.h"
 #include "platform/files/file_identity.h"
@@ -42,7 +43,9 @@ void TakeTrailer(Gathering& g, const ShortText& line) {
 }
 
 // The lines of the open file through the reader; false when a write failed.
-bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file) {
+// `parity_seen` is set when a line outside the data parts starts a parity
+// part.
+bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file, bool& parity_seen) {
   TextReader& input = g.job.state.input;
   TextWriter& text = g.assembly.text();
   LineCountField count(g.job.report, g.body_lines);
@@ -75,6 +78,7 @@ bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file) {
         count.Step();
         break;
       case PartReader::LineKind::kIgnored:
+        if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
         break;
     }
   }
@@ -97,14 +101,15 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   const std::uint32_t trailers_before = g.trailers;
   PartReader reader;
   reader.StartFile();
-  const bool written = TakeLines(g, reader, file);
+  bool parity_seen = false;
+  const bool written = TakeLines(g, reader, file, parity_seen);
   const bool read_failed = state.input.failed();
   state.input.Close();
   if (read_failed) {
     g.Fail(FatalMessage("F(03)", "can't read: " + name));
   } else if (!written) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
-  } else if (g.trailers == trailers_before) {
+  } else if (g.trailers == trailers_before && !parity_seen) {
     g.Fail(FatalMessage("F(08)", "no part in: " + name));
   } else if (reader.inside_part()) {
     g.Fail(FatalMessage("F(08)", "no trailer in: " + name));

@@ -102,6 +102,27 @@ for part in $(ls sent/DEMO.!* other/OTHER.!* | shuf); do cat "$part"; echo "-- "
 cmp -s mailbox/DEMO.ZIP sent/DEMO.ZIP || fail "recover a mailbox: DEMO.ZIP differs"
 cmp -s mailbox/OTHER.BIN other/OTHER.BIN || fail "recover a mailbox: OTHER.BIN differs"
 
+# Parity parts among the files given, under other names and shuffled: a
+# file that holds only parity is no failure, and two lost data parts are
+# rebuilt from it.
+mkdir parity parity/src parity/all parity/lost
+head -c 120000 /dev/urandom >parity/src/P.BIN
+(cd parity/src && "$bin/dovetrax" split P.BIN -k 4 --parity 2 2>/dev/null) || fail "split --parity"
+n=0
+for part in $(cd parity/src && ls P.!*); do
+  n=$((n + 1))
+  cp "parity/src/$part" "parity/all/message-$n.txt"
+  case "$part" in P.!2 | P.!5) ;; *) cp "parity/src/$part" "parity/lost/message-$n.txt" ;; esac
+done
+(cd parity/all && "$bin/dovetrax" recover $(ls | shuf) 2>../../parity-all.err) ||
+  fail "recover with parity files given: $(cat parity-all.err)"
+cmp -s parity/all/P.BIN parity/src/P.BIN || fail "recover with parity files given: P.BIN differs"
+(cd parity/lost && "$bin/dovetrax" recover $(ls | shuf) 2>../../parity-lost.err) ||
+  fail "recover two lost parts from parity files: $(cat parity-lost.err)"
+cmp -s parity/lost/P.BIN parity/src/P.BIN || fail "recover two lost parts from parity files: P.BIN differs"
+grep -qxF 'DOVETRAX: rebuilt parts 2, 5 from parity' parity-lost.err ||
+  fail "no rebuilt line in: $(cat parity-lost.err)"
+
 # Part 3 missing: exit 1, the F(04) message, and every file still there as
 # it was.
 mkdir missing
