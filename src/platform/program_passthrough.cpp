@@ -12,49 +12,15 @@
 #include <cerrno>
 #include <string_view>
 
-extern char** environ;
+#include "platform/child_report.h"
 
 namespace dovetrax {
 
 namespace {
 
-constexpr int kReportDescriptor = 3;
-constexpr std::size_t kReportLimit = 4096;
 // Where the pipe's write end waits for the spawn, clear of the descriptors
 // the file actions set.
 constexpr int kSpareDescriptor = 10;
-
-int ExitStatusOf(int wait_status) {
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-  return -1;
-}
-
-// What the child wrote to its report pipe, without waiting for more (a
-// grandchild may hold the pipe open).
-std::string ReadReport(int fd) {
-  std::string report;
-  char buffer[512];
-  while (report.size() < kReportLimit) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (report.size() > kReportLimit) report.resize(kReportLimit);
-  return report;
-}
-
-// This environment with the report descriptor named.
-std::vector<std::string> ChildEnvironment() {
-  const std::string report = std::string(kReportDescriptorVariable) + "=";
-  std::vector<std::string> strings;
-  for (char** entry = environ; entry && *entry; ++entry) {
-    if (!std::string_view(*entry).starts_with(report)) strings.emplace_back(*entry);
-  }
-  strings.push_back(report + std::to_string(kReportDescriptor));
-  return strings;
-}
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
@@ -68,7 +34,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args) {
   std::vector<std::string> arguments{path};
   arguments.insert(arguments.end(), args.begin(), args.end());
-  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<std::string> environment = ChildEnvironment({}, {});
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 

@@ -10,39 +10,19 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/child_report.h"
 #include "platform/key_decoder.h"
 #include "platform/program_output_filter.h"
 #include "platform/signals.h"
 
-extern char** environ;
-
 namespace dovetrax {
 
 namespace {
-
-// The child's descriptor for its report to the launcher.
-constexpr int kReportDescriptor = 3;
-// The most of a report that is kept.
-constexpr std::size_t kReportLimit = 4096;
-
-// Whatever a child wrote to its report pipe, without waiting for more (a
-// grandchild may hold the pipe open).
-std::string ReadReport(int fd) {
-  std::string report;
-  char buffer[512];
-  while (report.size() < kReportLimit) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (report.size() > kReportLimit) report.resize(kReportLimit);
-  return report;
-}
 
 // How long one look at the child's output waits while the child runs.
 constexpr int kPollMs = 20;
@@ -72,13 +52,8 @@ ChildImage PrepareImage(const std::string& path, const std::vector<std::string>&
   image.strings.push_back(path);
   image.strings.insert(image.strings.end(), args.begin(), args.end());
   const std::size_t argc = image.strings.size();
-  const std::string report = std::string(kReportDescriptorVariable) + "=";
-  for (char** entry = environ; entry && *entry; ++entry) {
-    std::string_view text(*entry);
-    if (!text.starts_with("TERM=") && !text.starts_with(report)) image.strings.emplace_back(text);
-  }
-  image.strings.emplace_back("TERM=dumb");
-  image.strings.push_back(report + std::to_string(kReportDescriptor));
+  std::vector<std::string> environment = ChildEnvironment({"TERM="}, {"TERM=dumb"});
+  std::move(environment.begin(), environment.end(), std::back_inserter(image.strings));
   for (std::size_t i = 0; i < image.strings.size(); ++i) {
     (i < argc ? image.argv : image.envp).push_back(image.strings[i].data());
   }
@@ -112,12 +87,6 @@ ChildImage PrepareImage(const std::string& path, const std::vector<std::string>&
   ssize_t ignored = write(error_pipe, &error, sizeof error);
   (void)ignored;
   _exit(127);
-}
-
-int ExitStatusOf(int wait_status) {
-  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
-  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
-  return -1;
 }
 
 // The parent's side of a run: output to the console, keys to the child.

@@ -9,40 +9,36 @@
 
 namespace dovetrax::vek {
 
-Outcome ConvertFile(const std::string& path) {
+namespace {
+
+// Opens the file for reading and hands it to `convert` when it is a regular
+// file; closes it after.
+template <typename Convert>
+Outcome WithRegularFile(const std::string& path, Convert convert) {
   int error = 0;
   const int fd = OpenForReading(path, error);
   if (fd < 0) {
     return Outcome::Failure("cannot open " + PrintableName(path) + ": " + ErrorText(error));
   }
-  Outcome outcome;
-  if (!LookUp(fd).regular) {
-    outcome = Outcome::Failure(PrintableName(path) + " is not a regular file");
-  } else if (BeginsWith(fd, kHeaderTag)) {
-    outcome = DecodeFile(fd, path);
-  } else {
-    outcome = EncodeFile(fd, path);
-  }
+  const Outcome outcome =
+      LookUp(fd).regular ? convert(fd) : Outcome::Failure(PrintableName(path) + " is not a regular file");
   CloseFile(fd);
   return outcome;
 }
 
+}  // namespace
+
+Outcome ConvertFile(const std::string& path) {
+  return WithRegularFile(path, [&](int fd) {
+    return BeginsWith(fd, kHeaderTag) ? DecodeFile(fd, path) : EncodeFile(fd, path);
+  });
+}
+
 Outcome CheckFile(const std::string& path) {
-  int error = 0;
-  const int fd = OpenForReading(path, error);
-  if (fd < 0) {
-    return Outcome::Failure("cannot open " + PrintableName(path) + ": " + ErrorText(error));
-  }
-  Outcome outcome;
-  if (!LookUp(fd).regular) {
-    outcome = Outcome::Failure(PrintableName(path) + " is not a regular file");
-  } else if (!BeginsWith(fd, kHeaderTag)) {
-    outcome = Outcome::Failure(PrintableName(path) + " is not a VEK 2.0 text");
-  } else {
-    outcome = CheckText(fd, path);
-  }
-  CloseFile(fd);
-  return outcome;
+  return WithRegularFile(path, [&](int fd) {
+    if (!BeginsWith(fd, kHeaderTag)) return Outcome::Failure(PrintableName(path) + " is not a VEK 2.0 text");
+    return CheckText(fd, path);
+  });
 }
 
 }  // namespace dovetrax::vek
