@@ -12,16 +12,26 @@ helper="$DOVETRAX_BIN/hangup_blocked"
 tmux_start "$helper" "$DOVETRAX_BIN/dovetrax"
 tmux_wait_text 'Welcome'
 pid=$(tmux_program_pid)
+# The start time tells the program from a later process that gets its pid.
+started=$(awk '{print $22}' "/proc/$pid/stat")
 tmux_kill
 
-# Gone, or a zombie waiting for its parent to reap it: either way it has
-# stopped running.
-stopped() { [ ! -e "/proc/$pid/stat" ] || [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ]; }
+# Gone, a zombie waiting for its parent to reap it, or its pid taken by
+# another process: either way it has stopped running.
+stopped() {
+  local stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 0
+  [ "$(echo "$stat" | awk '{print $3}')" = Z ] || [ "$(echo "$stat" | awk '{print $22}')" != "$started" ]
+}
+ended=0
 for _ in $(seq 50); do
-  stopped && break
+  if stopped; then
+    ended=1
+    break
+  fi
   sleep 0.1
 done
-if ! stopped; then
+if [ "$ended" = 0 ]; then
   kill -KILL "$pid" 2>/dev/null || true
   echo "FAIL: dovetrax still runs 5 s after its terminal went away" >&2
   exit 1
