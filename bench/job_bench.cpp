@@ -17,12 +17,10 @@
 #include <string>
 
 #include "entry/cursor_control.h"
-#include "jobs/job_context.h"
-#include "jobs/recover_job.h"
-#include "jobs/split_job.h"
 #include "kit/kit.h"
 #include "platform/headless_backend.h"
 #include "platform/terminal_backend.h"
+#include "status/full_screen_jobs.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "platform/files/file_exists.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "status/full_screen_jobs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "jobs/message_reader.h"
-#include "jobs/part_reader.h"
+#include "mail/message_reader.h"
+#include "parts/part_reader.h"
 #include "platform/files/scratch_file.h"
 #include "platform/files/text_file.h"
 #include "support/temp_directory.h"

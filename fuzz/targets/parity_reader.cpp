@@ -9,8 +9,8 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "jobs/parity_part_reader.h"
-#include "jobs/parity_set.h"
+#include "parity/parity_part_reader.h"
+#include "parity/parity_set.h"
 
 namespace dovetrax::fuzz {
 

@@ -7,8 +7,8 @@
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "jobs/part_reader.h"
-#include "jobs/trailer_fields.h"
+#include "parts/part_reader.h"
+#include "parts/trailer_fields.h"
 #include "platform/files/text_file.h"
 #include "support/temp_directory.h"
 

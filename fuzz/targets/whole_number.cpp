@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "dialog/whole_number.h"
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
+#include "text/whole_number.h"
 
 namespace dovetrax::fuzz {
 

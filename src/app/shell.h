@@ -9,14 +9,14 @@
 #include <string>
 #include <utility>
 
-#include "entry/cursor_control.h"
 #include "dialog/job_dialog.h"
-#include "jobs/job_context.h"
+#include "entry/cursor_control.h"
 #include "jobs/job_state.h"
 #include "kit/kit.h"
 #include "kit/menu_record.h"
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "status/job_context.h"
 
 namespace dovetrax {
 

@@ -9,10 +9,10 @@
 #include <iterator>
 #include <optional>
 
-#include "dialog/whole_number.h"
-#include "jobs/parity_layout.h"
 #include "jobs/split_parity.h"
+#include "parity/parity_layout.h"
 #include "text/text_utils.h"
+#include "text/whole_number.h"
 
 namespace dovetrax {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "dialog/whole_number.h"
 #include "entry/line_editor.h"
 #include "platform/files/file_exists.h"
 #include "platform/utf8.h"
 #include "text/text_utils.h"
+#include "text/whole_number.h"
 
 namespace dovetrax {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "jobs/job_context.h"
 #include "kit/kit.h"
+#include "status/job_context.h"
 #include "text/short_text.h"
 
 namespace dovetrax {

@@ -1,8 +1,7 @@
 // The real jobs behind the dialog. Kept apart from the dialog so that a
 // program that hands the dialog its own starters does not pull in the jobs.
 #include "dialog/job_dialog.h"
-#include "jobs/recover_job.h"
-#include "jobs/split_job.h"
+#include "status/full_screen_jobs.h"
 
 namespace dovetrax {
 

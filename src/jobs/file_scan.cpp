@@ -19,7 +19,6 @@
 #endif
 
 #include "jobs/line_count_field.h"
-#include "jobs/status_window_report.h"
 #include "platform/files/text_file.h"
 #include "text/decimal_text.h"
 #include "text/text_utils.h"
@@ -231,17 +230,6 @@ bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
 bool ScanFile(JobReport& report, JobState& state, const ShortText& name) {
   std::optional<std::uint64_t> text_lines;
   return ScanFile(report, state, name, text_lines);
-}
-
-bool ScanFile(Console& console, JobState& state, const ShortText& name,
-              std::optional<std::uint64_t>& text_lines) {
-  StatusWindowReport fields(console);
-  return ScanFile(fields, state, name, text_lines);
-}
-
-bool ScanFile(Console& console, JobState& state, const ShortText& name) {
-  StatusWindowReport fields(console);
-  return ScanFile(fields, state, name);
 }
 
 }  // namespace dovetrax

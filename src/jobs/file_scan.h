@@ -35,9 +35,4 @@ bool ScanFile(JobReport& report, JobState& state, const ShortText& name);
 bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
               std::optional<std::uint64_t>& text_lines);
 
-// Both in the fields of an open status window on `console`.
-bool ScanFile(Console& console, JobState& state, const ShortText& name);
-bool ScanFile(Console& console, JobState& state, const ShortText& name,
-              std::optional<std::uint64_t>& text_lines);
-
 }  // namespace dovetrax

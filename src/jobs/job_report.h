@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/part_list_text.h"
+#include "parts/part_list_text.h"
 #include "platform/console.h"
 #include "platform/program_runner.h"
 #include "text/short_text.h"

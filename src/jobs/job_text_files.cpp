@@ -1,6 +1,6 @@
 #include "jobs/job_text_files.h"
 
-#include "jobs/message_reader.h"
+#include "mail/message_reader.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/scratch_file.h"
 

@@ -13,7 +13,6 @@
 #include "jobs/job_messages.h"
 #include "jobs/parameter_words.h"
 #include "jobs/program_search.h"
-#include "jobs/status_window_report.h"
 #include "platform/files/file_exists.h"
 #include "text/text_utils.h"
 
@@ -61,13 +60,6 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vecto
 
 LaunchResult RunCheck(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments) {
   return Launch(job, program, nullptr, ProgramPlace::kStatusWindow, [&arguments] { return arguments; });
-}
-
-LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
-                         bool show_size) {
-  StatusWindowReport window(job.windows, job.cursor);
-  JobRun run{window, job.state, job.program_folder};
-  return RunExternal(run, program, parameters, show_size);
 }
 
 }  // namespace dovetrax

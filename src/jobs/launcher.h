@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job_context.h"
+#include "jobs/job_run.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -32,9 +32,6 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText&
 // The same with the arguments as they are to be handed over: nothing is
 // lower-cased and no word is looked up (a name as it lies on disk).
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
-                         bool show_size);
-// The same in the status window of the full-screen program.
-LaunchResult RunExternal(JobContext& job, const ShortText& program, const ShortText& parameters,
                          bool show_size);
 
 // The converter run to check a file of the job's own: its output below the

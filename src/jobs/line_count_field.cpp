@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "jobs/status_window.h"
+#include "platform/screen_memory.h"
 #include "text/decimal_text.h"
 
 namespace dovetrax {
@@ -117,7 +117,8 @@ void LineCountField::WriteDigits(std::size_t from) {
 }
 
 void LineCountField::WriteWhole() {
-  PutFieldView(*console_, kColumn, kRow, std::string_view(digits_ + first_, kDigits - first_));
+  console_->GotoXY(kColumn, kRow);
+  console_->Write(std::string_view(digits_ + first_, kDigits - first_));
   shown_ = true;
   cursor_column_ = console_->WhereX();
   attribute_ = console_->TextAttr();

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "jobs/job_text_files.h"
-#include "jobs/parity_code.h"
-#include "jobs/parity_recovery.h"
-#include "jobs/part_name.h"
-#include "jobs/part_reader.h"
-#include "jobs/trailer_fields.h"
+#include "parity/parity_code.h"
+#include "parity/parity_recovery.h"
+#include "parts/part_name.h"
+#include "parts/part_reader.h"
+#include "parts/trailer_fields.h"
 #include "platform/files/file_exists.h"
 #include "text/decimal_text.h"
 

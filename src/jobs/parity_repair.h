@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "jobs/part_gathering.h"
-#include "jobs/parity_set.h"
+#include "parity/parity_set.h"
 #include "text/short_text.h"
 
 namespace dovetrax {

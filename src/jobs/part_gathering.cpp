@@ -4,9 +4,9 @@
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
-#include "jobs/parity_part_format.h"
-#include "jobs/part_reader.h"
-#include "jobs/trailer_fields.h"
+#include "parity/parity_part_format.h"
+#include "parts/part_reader.h"
+#include "parts/trailer_fields.h"
 #include "platform/files/file_identity.h"
 
 namespace dovetrax {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "jobs/job_context.h"
-#include "jobs/part_assembly.h"
+#include "jobs/job_run.h"
+#include "parts/part_assembly.h"
 #include "platform/files/file_identity.h"
 #include "text/short_text.h"
 

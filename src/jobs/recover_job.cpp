@@ -18,14 +18,13 @@
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/launcher.h"
-#include "jobs/parity_recovery.h"
 #include "jobs/parity_repair.h"
 #include "jobs/part_gathering.h"
-#include "jobs/part_list_text.h"
-#include "jobs/part_name.h"
 #include "jobs/source_guard.h"
-#include "jobs/status_window_report.h"
-#include "jobs/trailer_fields.h"
+#include "parity/parity_recovery.h"
+#include "parts/part_list_text.h"
+#include "parts/part_name.h"
+#include "parts/trailer_fields.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/file_identity.h"
 #include "text/decimal_text.h"
@@ -356,12 +355,6 @@ RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, co
   if (done && !rebuilt.empty()) job.report.Message(MessageLine::kParts, RebuiltMessage(rebuilt));
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
-}
-
-void RecoverJob(JobContext& job, const ShortText& first_part_name) {
-  StatusWindowReport window(job.windows, job.cursor);
-  JobRun run{window, job.state, job.program_folder};
-  RecoverJob(run, first_part_name);
 }
 
 }  // namespace dovetrax

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "jobs/job_context.h"
-#include "jobs/part_assembly.h"
+#include "jobs/job_run.h"
+#include "parts/part_assembly.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -33,7 +33,5 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name);
 // takes its NAME from the first file's name.
 RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files,
                             const std::optional<SetKey>& wanted = std::nullopt);
-// RecoverJob in the status window of the full-screen program.
-void RecoverJob(JobContext& job, const ShortText& first_part_name);
 
 }  // namespace dovetrax

@@ -14,12 +14,11 @@
 #include "jobs/job_text_files.h"
 #include "jobs/launcher.h"
 #include "jobs/line_count_field.h"
-#include "jobs/part_lines.h"
-#include "jobs/part_name.h"
 #include "jobs/source_guard.h"
 #include "jobs/split_parity.h"
-#include "jobs/status_window_report.h"
 #include "jobs/text_line_count.h"
+#include "parts/part_lines.h"
+#include "parts/part_name.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
 #include "text/text_utils.h"
@@ -238,13 +237,6 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
     return;
   }
   report.End(done, "Split file DONE        ");
-}
-
-void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k,
-              std::uint32_t parity) {
-  StatusWindowReport window(job.windows, job.cursor);
-  JobRun run{window, job.state, job.program_folder};
-  SplitJob(run, source, addressee, k, parity);
 }
 
 void CopyPartLines(JobRun& job) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "jobs/job_context.h"
+#include "jobs/job_run.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -12,9 +12,6 @@ namespace dovetrax {
 // `parity` above 0 (and K of 4 or more) parity parts follow the data parts,
 // so that a recover rebuilds any `parity` lost parts of each group.
 void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, std::uint8_t k,
-              std::uint32_t parity = 0);
-// The same in the status window of the full-screen program.
-void SplitJob(JobContext& job, const ShortText& source, const ShortText& addressee, std::uint8_t k,
               std::uint32_t parity = 0);
 // Copies the lines of one part from the job input to the job output.
 void CopyPartLines(JobRun& job);

@@ -4,11 +4,11 @@
 // cut exactly as without parity.
 #include "jobs/split_parity.h"
 
-#include "text/decimal_text.h"
 #include "jobs/job_messages.h"
-#include "jobs/parity_bodies.h"
-#include "jobs/parity_layout_choice.h"
 #include "jobs/job_text_files.h"
+#include "parity/parity_bodies.h"
+#include "parity/parity_layout_choice.h"
+#include "text/decimal_text.h"
 
 namespace dovetrax {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <utility>
 
-#include "jobs/job_context.h"
-#include "jobs/parity_encoder.h"
-#include "jobs/parity_layout.h"
+#include "jobs/job_run.h"
+#include "parity/parity_encoder.h"
+#include "parity/parity_layout.h"
 #include "text/short_text.h"
 
 namespace dovetrax {

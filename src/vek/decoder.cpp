@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "vek/block_stream.h"
 #include "vek/file_io.h"
 #include "vek/file_names.h"
-#include "vek/block_stream.h"
 #include "vek/line_reader.h"
 #include "vek/name_escape.h"
 #include "vek/read_ahead.h"

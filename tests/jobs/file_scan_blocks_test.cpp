@@ -10,6 +10,7 @@
 #include "platform/files/text_file.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "status/full_screen_jobs.h"
 #include "support/temp_directory.h"
 
 namespace dovetrax {

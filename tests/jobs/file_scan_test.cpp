@@ -6,6 +6,7 @@
 #include "jobs/job_state.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "status/full_screen_jobs.h"
 #include "support/temp_directory.h"
 
 namespace dovetrax {

@@ -9,7 +9,7 @@
 
 #include "jobs/fixtures/job_harness.h"
 #include "jobs/launcher.h"
-#include "jobs/status_window_report.h"
+#include "status/status_window_report.h"
 
 namespace dovetrax {
 namespace {

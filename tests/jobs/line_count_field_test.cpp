@@ -3,9 +3,9 @@
 #include <string>
 
 #include "jobs/line_count_field.h"
-#include "jobs/status_window.h"
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
+#include "status/status_window.h"
 
 namespace dovetrax {
 namespace {

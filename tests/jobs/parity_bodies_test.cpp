@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "jobs/fixtures/job_harness.h"
-#include "jobs/parity_bodies.h"
+#include "parity/parity_bodies.h"
 
 namespace dovetrax {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "jobs/job_state.h"
 #include "jobs/job_text_files.h"
-#include "jobs/part_lines.h"
-#include "jobs/part_name.h"
-#include "jobs/part_reader.h"
+#include "parts/part_lines.h"
+#include "parts/part_name.h"
+#include "parts/part_reader.h"
 #include "support/temp_directory.h"
 #include "text/text_utils.h"
 

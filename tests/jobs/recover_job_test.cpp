@@ -17,7 +17,7 @@
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
-#include "jobs/status_window_report.h"
+#include "status/status_window_report.h"
 
 namespace dovetrax {
 namespace {

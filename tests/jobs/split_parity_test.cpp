@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "jobs/fixtures/job_harness.h"
-#include "jobs/fixtures/parity_sets.h"
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/fixtures/plain_part_reader.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
+#include "parity/fixtures/parity_sets.h"
 
 namespace dovetrax {
 namespace {

@@ -1,0 +1,175 @@
+// Writing the lines of a parity part, and the size of its largest part.
+#include "parity/parity_part_format.h"
+
+#include <algorithm>
+
+#include "parity/parity_code.h"
+#include "text/decimal_text.h"
+
+namespace dovetrax {
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+ShortText Hex8(std::uint32_t value) {
+  char digits[8];
+  for (int i = 7; i >= 0; --i) {
+    digits[i] = "0123456789ABCDEF"[value & 15u];
+    value >>= 4;
+  }
+  return ShortText(std::string_view(digits, 8));
+}
+
+void WriteEnvelopeTop(const ParityFraming& framing, std::uint32_t part, std::uint32_t parts,
+                      const std::function<void(std::string_view)>& line) {
+  if (framing.addressee.empty()) return;
+  line(framing.addressee);
+  line(ParitySubjectLine(framing.main_name, part, parts));
+  line("");
+}
+
+void WriteEnvelopeBottom(const ParityFraming& framing, const std::function<void(std::string_view)>& line) {
+  if (framing.addressee.empty()) return;
+  line("");
+  line("/EX");
+}
+
+// The header and manifest lines of part `part`.
+void ManifestLines(const ParityFraming& framing, const ParityLayout& layout, std::uint32_t part,
+                   const std::vector<BodyEntry>& entries, const std::function<void(std::string_view)>& line) {
+  const ParityPlace place = PlaceOf(layout, part);
+  line(ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name));
+  line(ParityLayoutLine(layout, place));
+  for (const ShortText& data : ParityDataLines(layout, place.group, entries)) line(data);
+}
+
+}  // namespace
+
+ShortText ParityFileName(const ShortText& stem, std::uint32_t parity_part) {
+  return stem + ".!P" + DecimalText(parity_part);
+}
+
+ShortText ParitySubjectLine(const ShortText& main_name, std::uint32_t parity_part, std::uint32_t parity_parts) {
+  return main_name + " parity " + DecimalText(parity_part) + " of " + DecimalText(parity_parts);
+}
+
+ShortText ParityHeaderLine(const ShortText& checksum_text, std::uint32_t data_parts, const ShortText& main_name) {
+  return ShortText(kParityHeaderStart) + "0x" + checksum_text + " Parts: " + DecimalText(data_parts) +
+         " Prg: " + main_name;
+}
+
+ShortText ParityLayoutLine(const ParityLayout& l, const ParityPlace& place) {
+  return "Layout: S " + DecimalText(l.stripes) + " T " + DecimalText(l.stripes_per_part) + " P " +
+         DecimalText(l.parity_shards) + " G " + DecimalText(l.groups) + " L " + DecimalText(l.longest_body) +
+         " Group " + DecimalText(place.group) + " Stripes " + DecimalText(place.first_stripe + 1) + "-" +
+         DecimalText(place.first_stripe + place.stripe_count);
+}
+
+std::vector<ShortText> ParityDataLines(const ParityLayout& layout, std::uint32_t group,
+                                       const std::vector<BodyEntry>& entries) {
+  std::vector<ShortText> lines;
+  for (std::size_t first = 0; first < entries.size(); first += kEntriesPerDataLine) {
+    ShortText text = "Data " + DecimalText(MemberPart(layout, group, static_cast<std::uint32_t>(first))) + ":";
+    const std::size_t end = std::min(entries.size(), first + kEntriesPerDataLine);
+    for (std::size_t i = first; i < end; ++i) {
+      text = text + " " + DecimalText(entries[i].length) + " " + Hex8(entries[i].crc);
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+ShortText ParityEndLine(std::uint32_t parity_part, std::uint32_t parity_parts, std::uint32_t crc) {
+  return ShortText(kParityEndStart) + DecimalText(parity_part) + " of " + DecimalText(parity_parts) +
+         " CRC32: " + Hex8(crc);
+}
+
+void Base64Lines(const std::uint8_t* bytes, std::size_t size, const std::function<void(std::string_view)>& line) {
+  constexpr std::size_t kBytesPerLine = kBase64LineLength / 4 * 3;
+  char text[kBase64LineLength];
+  for (std::size_t start = 0; start < size; start += kBytesPerLine) {
+    const std::size_t end = std::min(size, start + kBytesPerLine);
+    std::size_t out = 0;
+    for (std::size_t i = start; i < end; i += 3) {
+      const std::uint32_t a = bytes[i];
+      const std::uint32_t b = i + 1 < end ? bytes[i + 1] : 0;
+      const std::uint32_t c = i + 2 < end ? bytes[i + 2] : 0;
+      const std::uint32_t word = a << 16 | b << 8 | c;
+      text[out++] = kAlphabet[word >> 18 & 63];
+      text[out++] = kAlphabet[word >> 12 & 63];
+      text[out++] = i + 1 < end ? kAlphabet[word >> 6 & 63] : '=';
+      text[out++] = i + 2 < end ? kAlphabet[word & 63] : '=';
+    }
+    line(std::string_view(text, out));
+  }
+}
+
+long DecodeBase64Line(std::string_view line, std::uint8_t* out) {
+  if (line.size() % 4 != 0) return -1;
+  long written = 0;
+  for (std::size_t i = 0; i < line.size(); i += 4) {
+    std::uint32_t word = 0;
+    int padding = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const char c = line[i + k];
+      std::uint32_t value = 0;
+      if (c >= 'A' && c <= 'Z') value = static_cast<std::uint32_t>(c - 'A');
+      else if (c >= 'a' && c <= 'z') value = static_cast<std::uint32_t>(c - 'a' + 26);
+      else if (c >= '0' && c <= '9') value = static_cast<std::uint32_t>(c - '0' + 52);
+      else if (c == '+') value = 62;
+      else if (c == '/') value = 63;
+      else if (c == '=' && k >= 2) ++padding;
+      else return -1;
+      // Padding only at the end of the line, and nothing after it.
+      if (c != '=' && padding > 0) return -1;
+      word = word << 6 | value;
+    }
+    if (padding > 0 && i + 4 != line.size()) return -1;
+    out[written++] = static_cast<std::uint8_t>(word >> 16);
+    if (padding < 2) out[written++] = static_cast<std::uint8_t>(word >> 8);
+    if (padding < 1) out[written++] = static_cast<std::uint8_t>(word);
+  }
+  return written;
+}
+
+void WriteParityPart(const ParityFraming& framing, const ParityLayout& layout, std::uint32_t parity_part,
+                     const std::vector<BodyEntry>& entries, const std::uint8_t* stripes,
+                     const std::function<void(std::string_view)>& line) {
+  const std::uint32_t parts = ParityParts(layout);
+  std::uint32_t crc = 0;
+  const auto counted = [&](std::string_view text) {
+    crc = Crc32(crc, text.data(), text.size());
+    crc = Crc32(crc, "\r\n", 2);
+    line(text);
+  };
+  WriteEnvelopeTop(framing, parity_part, parts, line);
+  ManifestLines(framing, layout, parity_part, entries, counted);
+  const std::uint32_t width = StripeLength(layout);
+  for (std::uint32_t s = 0; s < PlaceOf(layout, parity_part).stripe_count; ++s) {
+    Base64Lines(stripes + std::size_t{s} * width, width, counted);
+  }
+  line(ParityEndLine(parity_part, parts, crc));
+  WriteEnvelopeBottom(framing, line);
+}
+
+std::uint64_t LargestParityPartBytes(const ParityFraming& framing, const ParityLayout& layout) {
+  std::uint64_t bytes = 0;
+  const auto count = [&](std::string_view text) { bytes += text.size() + 2; };
+  const std::uint32_t parts = ParityParts(layout);
+  const std::uint32_t stripes = GroupParityStripes(layout);
+  // Every number at its widest: the last part's number, the last group's
+  // number and part numbers in the largest group's manifest, the last
+  // stripe's number, every body at L (a CRC has eight digits anyway).
+  const std::vector<BodyEntry> widest(GroupSize(layout, 1), BodyEntry{layout.longest_body, 0});
+  WriteEnvelopeTop(framing, parts, parts, count);
+  count(ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name));
+  count(ParityLayoutLine(layout, ParityPlace{layout.groups, stripes - 1, 1}));
+  for (const ShortText& data : ParityDataLines(layout, layout.groups, widest)) count(data);
+  bytes += std::uint64_t{layout.stripes_per_part} * StripeBase64Bytes(layout);
+  count(ParityEndLine(parts, parts, 0));
+  WriteEnvelopeBottom(framing, count);
+  return bytes;
+}
+
+}  // namespace dovetrax
