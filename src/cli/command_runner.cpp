@@ -19,12 +19,10 @@ namespace dovetrax {
 
 namespace {
 
-constexpr char kMissingFile[] = "DOVETRAX: (E02) can't find: ";
-
 int ExitOf(const LineReport& report) { return report.succeeded() ? kExitDone : kExitFailed; }
 
 int Missing(const ShortText& name) {
-  std::cerr << kMissingFile << name.view() << '\n';
+  std::cerr << MissingFileMessage(name).view() << '\n';
   return kExitFailed;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "entry/line_editor.h"
+#include "jobs/job_messages.h"
 #include "platform/files/file_exists.h"
 #include "platform/utf8.h"
 #include "text/text_utils.h"
@@ -41,7 +42,6 @@ constexpr char kBlockPrompt[] = "Use block mode for export? [Y/N]: ";
 constexpr char kAddresseePrompt[] = "Send Message to Whom?: ";
 constexpr char kKBytesPrompt[] = "Enter number of K-bytes for each part: ";
 
-constexpr char kMissingFile[] = "DOVETRAX: (E02) can't find: ";
 constexpr char kInputWarning[] = "DOVETRAX: (W01) Warninig!   error on input line.";
 constexpr char kKBytesWarning[] = "DOVETRAX: (W02) Warninig!   Invalid K-bytes expression.";
 constexpr int kMissingFileWaitMs = 2000;
@@ -145,7 +145,7 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mod
   if (!split_mode) name = StripExtension(name) + ".!1";
   if (!FileExists(name)) {
     // A picked name is the file system's UTF-8; the screen shows code page 437.
-    return ShowMessageAndClose(job, kMissingFile + ShortText(Utf8ToCp437(StripPath(name))), kMissingFileWaitMs);
+    return ShowMessageAndClose(job, MissingFileMessage(ShortText(Utf8ToCp437(StripPath(name)))), kMissingFileWaitMs);
   }
   if (!split_mode) {
     kit.CloseWindow();

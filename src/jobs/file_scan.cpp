@@ -13,11 +13,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define DOVETRAX_SCAN_AVX2 1
-#endif
 
+#include "jobs/byte_sums.h"
 #include "jobs/line_count_field.h"
 #include "platform/files/text_file.h"
 #include "text/decimal_text.h"
@@ -26,18 +23,6 @@
 namespace dovetrax {
 
 namespace {
-
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kEndOfFileMark = 26;
-
-// What one pass gathers: the sum of the bytes (reduced modulo 65536 at the
-// end), the number of CR bytes and whether a byte 26 was met.
-struct BlockTotals {
-  std::uint64_t sum = 0;
-  std::uint64_t lines = 0;
-  bool end_mark = false;
-};
 
 // The last two bytes of the file, for the line after the last CR.
 struct FileTail {
@@ -75,91 +60,29 @@ void SumBytesOneByOne(const unsigned char* bytes, std::size_t count, BlockTotals
 }
 
 #if defined(__SSE2__)
-std::uint64_t LaneTotal(__m128i byte_lanes) {
-  alignas(16) std::uint64_t halves[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_sad_epu8(byte_lanes, _mm_setzero_si128()));
-  return halves[0] + halves[1];
-}
-
-// Sixty-four bytes a round: the sum by sums of absolute differences against
-// zero, the CRs counted in sixteen byte-wide counters that are emptied
-// before any of them can pass 255. Returns how many bytes it took.
-std::size_t SumBytesWide(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
-  constexpr std::size_t kRoundBytes = 64;
-  constexpr std::size_t kRoundsPerEmptying = 63;  // four counts a round: at most 252
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i carriage_return = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i end_mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
-  __m128i sums = zero;
-  __m128i marks = zero;
-  std::size_t rounds_left = count / kRoundBytes;
-  const unsigned char* p = bytes;
-  while (rounds_left > 0) {
-    const std::size_t rounds = rounds_left < kRoundsPerEmptying ? rounds_left : kRoundsPerEmptying;
-    rounds_left -= rounds;
-    __m128i crs = zero;
-    for (const unsigned char* end = p + rounds * kRoundBytes; p != end; p += kRoundBytes) {
-      for (int k = 0; k < 4; ++k) {
-        const __m128i chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, zero));
-        crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(chunk, carriage_return));
-        marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, end_mark));
-      }
-    }
-    totals.lines += LaneTotal(crs);
+struct Sse2Lanes {
+  using Vector = __m128i;
+  static Vector Zero() { return _mm_setzero_si128(); }
+  static Vector Splat(unsigned char c) { return _mm_set1_epi8(static_cast<char>(c)); }
+  static Vector Load(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+  static Vector AddByteSums(Vector sums, Vector bytes) {
+    return _mm_add_epi64(sums, _mm_sad_epu8(bytes, _mm_setzero_si128()));
   }
-  alignas(16) std::uint64_t halves[2];
-  _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
-  totals.sum += halves[0] + halves[1];
-  totals.end_mark |= _mm_movemask_epi8(marks) != 0;
-  return static_cast<std::size_t>(p - bytes);
+  static Vector CountEqual(Vector counts, Vector bytes, Vector c) { return _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, c)); }
+  static Vector MarkEqual(Vector marks, Vector bytes, Vector c) { return _mm_or_si128(marks, _mm_cmpeq_epi8(bytes, c)); }
+  static std::uint64_t Total(Vector halves) {
+    alignas(16) std::uint64_t both[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(both), halves);
+    return both[0] + both[1];
+  }
+  static bool Any(Vector marks) { return _mm_movemask_epi8(marks) != 0; }
+};
+
+std::size_t SumBytesSse2(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
+  return SumBytesInLanes<Sse2Lanes>(bytes, count, totals);
 }
 #else
-std::size_t SumBytesWide(const unsigned char*, std::size_t, BlockTotals&) { return 0; }
-#endif
-
-#if defined(DOVETRAX_SCAN_AVX2)
-// The same pass thirty-two bytes a lane, for processors that have the wide
-// lanes: 128 bytes a round, the CR counters emptied as above.
-__attribute__((target("avx2"))) std::size_t SumBytesWider(const unsigned char* bytes, std::size_t count,
-                                                          BlockTotals& totals) {
-  constexpr std::size_t kRoundBytes = 128;
-  constexpr std::size_t kRoundsPerEmptying = 63;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i carriage_return = _mm256_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m256i end_mark = _mm256_set1_epi8(static_cast<char>(kEndOfFileMark));
-  __m256i sums = zero;
-  __m256i marks = zero;
-  std::size_t rounds_left = count / kRoundBytes;
-  const unsigned char* p = bytes;
-  while (rounds_left > 0) {
-    const std::size_t rounds = rounds_left < kRoundsPerEmptying ? rounds_left : kRoundsPerEmptying;
-    rounds_left -= rounds;
-    __m256i crs = zero;
-    for (const unsigned char* end = p + rounds * kRoundBytes; p != end; p += kRoundBytes) {
-      for (int k = 0; k < 4; ++k) {
-        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(chunk, zero));
-        crs = _mm256_sub_epi8(crs, _mm256_cmpeq_epi8(chunk, carriage_return));
-        marks = _mm256_or_si256(marks, _mm256_cmpeq_epi8(chunk, end_mark));
-      }
-    }
-    const __m256i cr_sums = _mm256_sad_epu8(crs, zero);
-    alignas(32) std::uint64_t quarters[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), cr_sums);
-    totals.lines += quarters[0] + quarters[1] + quarters[2] + quarters[3];
-  }
-  alignas(32) std::uint64_t quarters[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(quarters), sums);
-  totals.sum += quarters[0] + quarters[1] + quarters[2] + quarters[3];
-  totals.end_mark |= _mm256_movemask_epi8(marks) != 0;
-  return static_cast<std::size_t>(p - bytes);
-}
-
-bool HasWiderLanes() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+std::size_t SumBytesSse2(const unsigned char*, std::size_t, BlockTotals&) { return 0; }
 #endif
 
 bool sixteen_byte_lanes_only = false;
@@ -167,10 +90,8 @@ bool sixteen_byte_lanes_only = false;
 // The widest pass the processor has, then the narrower ones for the rest.
 void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals) {
   std::size_t done = 0;
-#if defined(DOVETRAX_SCAN_AVX2)
-  if (!sixteen_byte_lanes_only && HasWiderLanes()) done = SumBytesWider(bytes, count, totals);
-#endif
-  done += SumBytesWide(bytes + done, count - done, totals);
+  if (!sixteen_byte_lanes_only) done = SumBytesAvx2(bytes, count, totals);
+  done += SumBytesSse2(bytes + done, count - done, totals);
   SumBytesOneByOne(bytes + done, count - done, totals);
 }
 

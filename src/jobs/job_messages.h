@@ -12,6 +12,10 @@ inline ShortText FatalMessage(std::string_view code, const ShortText& what) {
   return ShortText("DOVETRAX: ") + code + " Fata error!   " + what;
 }
 
+// The file that a job was asked for is not there ("(E02)" has no "Fata
+// error!": nothing was started).
+inline ShortText MissingFileMessage(const ShortText& name) { return "DOVETRAX: (E02) can't find: " + name; }
+
 // An outside program that would not end was stopped from the keyboard.
 inline ShortText StoppedMessage(const ShortText& program) { return FatalMessage("F(06)", "stopped: " + program); }
 

@@ -34,8 +34,6 @@ namespace dovetrax {
 
 namespace {
 
-// Part file numbers stop here.
-constexpr std::uint32_t kMostParts = 65535;
 
 // Reads one numbered part file; false after a failure. `opened` tells
 // whether it was there.

@@ -28,8 +28,6 @@ namespace dovetrax {
 namespace {
 
 constexpr std::uint32_t kLinesPerKilobyte = 14;
-// Part numbers travel in 16 bits on the receiving side.
-constexpr std::uint64_t kMostParts = 65535;
 
 struct SplitNames {
   ShortText main;        // the source without its directory: DEMO.ZIP

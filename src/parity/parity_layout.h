@@ -13,12 +13,14 @@
 
 #include <cstdint>
 
+#include "parts/part_name.h"
+
 namespace dovetrax {
 
 inline constexpr std::uint32_t kParityStripes = 4;       // S
 inline constexpr std::uint32_t kMostCodeShards = 255;    // data + parity shards of one code
 inline constexpr std::uint32_t kMostParity = 64;         // P
-inline constexpr std::uint32_t kMostDataParts = 65535;   // N
+inline constexpr std::uint32_t kMostDataParts = kMostParts;   // N
 // The longest body a part can hold: 14 x 255 lines of 255 characters with
 // CR LF.
 inline constexpr std::uint32_t kLongestBody = 14u * 255u * 257u;

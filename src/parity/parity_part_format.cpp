@@ -2,15 +2,15 @@
 #include "parity/parity_part_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "parity/parity_code.h"
 #include "text/decimal_text.h"
+#include "vek/base64_codec.h"
 
 namespace dovetrax {
 
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 ShortText Hex8(std::uint32_t value) {
   char digits[8];
@@ -89,48 +89,18 @@ void Base64Lines(const std::uint8_t* bytes, std::size_t size, const std::functio
   constexpr std::size_t kBytesPerLine = kBase64LineLength / 4 * 3;
   char text[kBase64LineLength];
   for (std::size_t start = 0; start < size; start += kBytesPerLine) {
-    const std::size_t end = std::min(size, start + kBytesPerLine);
-    std::size_t out = 0;
-    for (std::size_t i = start; i < end; i += 3) {
-      const std::uint32_t a = bytes[i];
-      const std::uint32_t b = i + 1 < end ? bytes[i + 1] : 0;
-      const std::uint32_t c = i + 2 < end ? bytes[i + 2] : 0;
-      const std::uint32_t word = a << 16 | b << 8 | c;
-      text[out++] = kAlphabet[word >> 18 & 63];
-      text[out++] = kAlphabet[word >> 12 & 63];
-      text[out++] = i + 1 < end ? kAlphabet[word >> 6 & 63] : '=';
-      text[out++] = i + 2 < end ? kAlphabet[word & 63] : '=';
-    }
-    line(std::string_view(text, out));
+    const std::size_t length = std::min(size - start, kBytesPerLine);
+    line(std::string_view(text, vek::EncodeBase64(bytes + start, length, text)));
   }
 }
 
 long DecodeBase64Line(std::string_view line, std::uint8_t* out) {
-  if (line.size() % 4 != 0) return -1;
-  long written = 0;
-  for (std::size_t i = 0; i < line.size(); i += 4) {
-    std::uint32_t word = 0;
-    int padding = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = line[i + k];
-      std::uint32_t value = 0;
-      if (c >= 'A' && c <= 'Z') value = static_cast<std::uint32_t>(c - 'A');
-      else if (c >= 'a' && c <= 'z') value = static_cast<std::uint32_t>(c - 'a' + 26);
-      else if (c >= '0' && c <= '9') value = static_cast<std::uint32_t>(c - '0' + 52);
-      else if (c == '+') value = 62;
-      else if (c == '/') value = 63;
-      else if (c == '=' && k >= 2) ++padding;
-      else return -1;
-      // Padding only at the end of the line, and nothing after it.
-      if (c != '=' && padding > 0) return -1;
-      word = word << 6 | value;
-    }
-    if (padding > 0 && i + 4 != line.size()) return -1;
-    out[written++] = static_cast<std::uint8_t>(word >> 16);
-    if (padding < 2) out[written++] = static_cast<std::uint8_t>(word >> 8);
-    if (padding < 1) out[written++] = static_cast<std::uint8_t>(word);
-  }
-  return written;
+  // The codec stores one byte past what it decodes.
+  std::uint8_t bytes[kBase64LineLength / 4 * 3 + 1];
+  if (line.size() > kBase64LineLength || line.size() % 4 != 0) return -1;
+  const long decoded = vek::DecodeBase64(line.data(), line.size(), bytes);
+  if (decoded > 0) std::memcpy(out, bytes, static_cast<std::size_t>(decoded));
+  return decoded;
 }
 
 void WriteParityPart(const ParityFraming& framing, const ParityLayout& layout, std::uint32_t parity_part,

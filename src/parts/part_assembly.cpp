@@ -3,14 +3,10 @@
 
 #include <algorithm>
 
+#include "parts/part_name.h"
+
 namespace dovetrax {
 
-namespace {
-
-// A trailer's part numbers stop here, whatever its total says.
-constexpr std::uint32_t kMostParts = 65535;
-
-}  // namespace
 
 bool PartAssembly::Start(const ShortText& text_file) { return text_.Create(text_file); }
 

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cstddef>
 
+#include "parts/part_name.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
 
 namespace {
-constexpr std::uint32_t kMostParts = 65535;
 }  // namespace
 
 TrailerFields ReadTrailerFields(const ShortText& trailer_line) {
