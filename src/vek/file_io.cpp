@@ -9,8 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
+
+#include "platform/files/temporary_file.h"
 
 namespace dovetrax::vek {
 
@@ -18,15 +19,6 @@ namespace {
 
 constexpr std::size_t kCompareBlock = 256 * 1024;
 constexpr int kTempAttempts = 64;
-
-std::string TempNameCandidate(std::mt19937_64& random) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name = ".vek-";
-  std::uint64_t bits = random();
-  for (int i = 0; i < 12; ++i, bits >>= 4) name.push_back(kHex[bits & 15]);
-  name += ".tmp";
-  return name;
-}
 
 Existing FromStat(const struct stat& info) {
   Existing existing;
@@ -157,13 +149,12 @@ void TempFile::Discard() {
 }
 
 bool TempFile::Create(int& error) {
-  const int fd = open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int fd = OpenUnnamedFile(0666);
   if (fd >= 0) {
     fd_ = fd;
     return true;
   }
-  // EISDIR and EINVAL come from systems that do not know O_TMPFILE at all.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+  if (!NoUnnamedFiles(errno)) {
     error = errno;
     return false;
   }
@@ -171,26 +162,15 @@ bool TempFile::Create(int& error) {
 }
 
 bool TempFile::CreateNamed(int& error) {
-  std::mt19937_64 random(std::random_device{}());
-  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    const std::string candidate = TempNameCandidate(random);
-    // Armed before the file exists, so that no moment leaves it unguarded.
-    ArmRemoval(candidate);
-    const int fd =
-        open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fd_ = fd;
-      name_ = candidate;
-      return true;
-    }
-    DisarmRemoval();
-    if (errno != EEXIST) {
-      error = errno;
-      return false;
-    }
+  std::string name;
+  const int fd = CreateNamedTemporary("vek", 0666, name, ArmRemoval, DisarmRemoval);
+  if (fd < 0) {
+    error = errno;
+    return false;
   }
-  error = EEXIST;
-  return false;
+  fd_ = fd;
+  name_ = name;
+  return true;
 }
 
 // The file has its real name; the descriptor is done with.

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # scripts/run.sh with arguments, called from a folder outside the source
-# tree: it builds as it always does and runs dovetrax there, so the parts of
-# a file in that folder land beside it and nowhere in the sources.
+# tree: it runs dovetrax there (the programs of this build, DOVETRAX_BIN), so
+# the parts of a file in that folder land beside it and nowhere in the
+# sources.
 set -euo pipefail
 source_dir=${DOVETRAX_SOURCE:?DOVETRAX_SOURCE is the source tree}
+: "${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}"
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-run.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp"

@@ -328,6 +328,9 @@ TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
        "DEMO.!1", "DOVETRAX: F(06) Fata error!   converter failed: VEK.COM", "a\r\n"},
       {"no converter",
        [&] {
+         // Only the folder that held it: a converter installed elsewhere
+         // on the system is not found either.
+         SetPath(Root("fake"));
          fs::remove(Root("fake/vek"));
          return Files{{"DEMO.!1", PartsOf({{"a"}})[0]}};
        },
@@ -349,6 +352,7 @@ TEST_F(RecoverJobTest, FailuresEndTheJobInOrderAndLeaveThePartsAlone) {
   for (const RecoverFailure& c : cases) {
     SCOPED_TRACE(c.what);
     Clear();
+    SetPath(Root("fake") + ":/usr/bin:/bin");
     fs::create_directories(Root("parts"));
     for (const auto& entry : fs::directory_iterator(Root("parts"))) fs::remove(entry.path());
     FakeConverter();

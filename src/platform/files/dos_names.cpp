@@ -1,17 +1,18 @@
 // Turning a DOS name into the POSIX name of what is really on disk, and the
 // letter-case-blind comparisons that it rests on.
 #include "platform/files/dos_names.h"
-#include "text/ascii_case.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
 
 #include <cstddef>
+#include <mutex>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/files/folded_names.h"
+#include "text/ascii_case.h"
 
 namespace dovetrax {
 
@@ -22,8 +23,6 @@ bool EntryExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string Folded(std::string_view text);
-
 // The folded names of the directory looked in last, each with its first
 // spelling in byte order, so that a job making thousands of files in one
 // directory reads it once rather than once per file. The index holds while
@@ -31,25 +30,29 @@ std::string Folded(std::string_view text);
 // files this program creates there are added as they are made. File times
 // are coarse, so a directory changed in the last moments before it was read
 // may change again without its time moving: such an index serves the lookup
-// it was read for and is read again for the next.
+// it was read for and is read again for the next. Names are resolved on
+// the job's helper threads too (the parity thread, the background delete),
+// so every look at the index is under its lock.
 class DirectoryIndex {
  public:
   std::optional<std::string> Find(const std::string& directory, std::string_view component) {
+    const std::lock_guard<std::mutex> hold(mutex_);
     struct stat info;
     if (::stat(directory.c_str(), &info) != 0) return std::nullopt;
     if (!Holds(directory, info)) {
       if (!Read(directory, info)) return std::nullopt;
       trusted_ = !ChangedJustNow(info.st_mtim);
     }
-    auto found = names_.find(Folded(component));
-    if (found == names_.end()) return std::nullopt;
-    return found->second;
+    const std::string* found = names_.Find(component);
+    if (found == nullptr) return std::nullopt;
+    return *found;
   }
 
   void Add(const std::string& directory, std::string_view name) {
+    const std::lock_guard<std::mutex> hold(mutex_);
     struct stat info;
     if (directory != directory_ || ::stat(directory.c_str(), &info) != 0) return;
-    Insert(name);
+    names_.Add(name);
     mtime_ = info.st_mtim;
     trusted_ = true;
   }
@@ -70,21 +73,12 @@ class DirectoryIndex {
   bool Read(const std::string& directory, const struct stat& info) {
     trusted_ = false;
     directory_.clear();
-    names_.clear();
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) return false;
-    while (const dirent* entry = ::readdir(dir)) Insert(entry->d_name);
-    ::closedir(dir);
+    if (!names_.Read(directory)) return false;
     directory_ = directory;
     device_ = info.st_dev;
     inode_ = info.st_ino;
     mtime_ = info.st_mtim;
     return true;
-  }
-
-  void Insert(std::string_view name) {
-    auto [slot, added] = names_.try_emplace(Folded(name), name);
-    if (!added && name < std::string_view(slot->second)) slot->second = std::string(name);
   }
 
   static constexpr long long kSettledMs = 100;
@@ -94,7 +88,8 @@ class DirectoryIndex {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   timespec mtime_{};
-  std::unordered_map<std::string, std::string> names_;
+  FoldedNames names_;
+  std::mutex mutex_;
 };
 
 DirectoryIndex& Index() {

@@ -7,8 +7,9 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+
+#include "platform/files/folded_names.h"
 
 namespace dovetrax {
 
@@ -25,7 +26,7 @@ class FolderNames {
  private:
   bool read_ = false;
   std::unordered_set<std::string> exact_;
-  std::unordered_map<std::string, std::string> folded_;  // each with its first spelling in byte order
+  FoldedNames folded_;
 };
 
 }  // namespace dovetrax

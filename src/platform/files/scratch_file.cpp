@@ -2,28 +2,25 @@
 // system has no unnamed files, a named one removed at once.
 #include "platform/files/scratch_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/files/file_open.h"
+#include "platform/files/temporary_file.h"
 
 namespace dovetrax {
 
 int OpenReadDescriptor(const ShortText& name) { return OpenRegularFileForReading(name.str()); }
 
 int CreateScratchFile() {
-  int fd;
-  do {
-    fd = ::open(".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return fd;
-  char pattern[] = "./.dovetrax-scratch-XXXXXX";
-  fd = ::mkostemp(pattern, O_CLOEXEC);
-  if (fd >= 0) ::unlink(pattern);
-  return fd;
+  const int fd = OpenUnnamedFile(0600);
+  if (fd >= 0 || !NoUnnamedFiles(errno)) return fd;
+  std::string name;
+  const int named = CreateNamedTemporary("dovetrax-scratch", 0600, name);
+  if (named >= 0) ::unlink(name.c_str());
+  return named;
 }
 
 bool RewindDescriptor(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
