@@ -31,7 +31,13 @@ struct Words {
   bool block = false;
   std::vector<std::string> names;
   bool no_unpack = false;
+  std::optional<std::string> into;
 };
+
+// --into DIR (-C DIR), on the commands that write files.
+void AddInto(CLI::App& command, Words& words, const char* what) {
+  command.add_option("-C,--into", words.into, what)->type_name("DIR");
+}
 
 CLI::App* AddSplit(CLI::App& app, Words& words) {
   CLI::App* split = app.add_subcommand("split", "Convert FILE and cut it into the part files NAME.!1, NAME.!2, ...");
@@ -45,15 +51,19 @@ CLI::App* AddSplit(CLI::App& app, Words& words) {
                     "also write parity parts NAME.!P1, ..., so that a recover rebuilds any P lost or damaged parts "
                     "of each group (P 1 to 64; K-bytes of 4 or more)")
       ->type_name("P");
+  AddInto(*split, words, "write the part files into DIR instead of the current folder");
   return split;
 }
 
 CLI::App* AddRecover(CLI::App& app, Words& words) {
   CLI::App* recover = app.add_subcommand(
       "recover", "Rebuild the file from NAME.!1, NAME.!2, ... or from the parts in the FILEs, any names, any order");
-  recover->add_option("NAME_OR_FILES", words.names, "NAME, or the files that hold the parts")
+  recover->add_option("NAME_OR_FILES", words.names,
+                      "NAME, or the files that hold the parts: - reads standard input, a folder its files "
+                      "(a Maildir's new/ and cur/)")
       ->type_name("");
   recover->add_flag("--no-unpack", words.no_unpack, "leave a ZIP or ARJ archive packed");
+  AddInto(*recover, words, "restore the file into DIR instead of the current folder");
   return recover;
 }
 
@@ -126,6 +136,8 @@ CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_optio
     }
     line.split.parity = static_cast<std::uint32_t>(*parity);
   }
+  if (words.into && words.into->empty()) return UsageError("--into needs a folder");
+  line.split.into = words.into.value_or("");
   return line;
 }
 
@@ -136,9 +148,14 @@ CommandLine CheckRecover(Words& words, const std::vector<std::string>& after_opt
   if (words.names.empty()) return UsageError("recover needs a NAME or the FILEs that hold the parts");
   for (const std::string& name : words.names) {
     if (auto reason = TooLong(name)) return UsageError(*reason);
+    if (name == "-" && std::count(words.names.begin(), words.names.end(), "-") > 1) {
+      return UsageError("standard input (-) can be read only once");
+    }
     line.recover.names.emplace_back(name);
   }
   line.recover.unpack = !words.no_unpack;
+  if (words.into && words.into->empty()) return UsageError("--into needs a folder");
+  line.recover.into = words.into.value_or("");
   return line;
 }
 

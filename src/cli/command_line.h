@@ -14,6 +14,7 @@ namespace dovetrax {
 
 struct SplitCommand {
   ShortText file;
+  std::string into;  // the folder the part files go into; empty: the current one
   std::uint8_t k = 60;  // K-bytes for each part
   ShortText addressee;  // upper-cased and trimmed; empty: no export
   bool block = false;
@@ -21,8 +22,11 @@ struct SplitCommand {
 };
 
 struct RecoverCommand {
-  std::vector<ShortText> names;  // NAME, or the files that hold the parts
+  // NAME, or the files that hold the parts: "-" is standard input, a
+  // folder stands for the files in it.
+  std::vector<ShortText> names;
   bool unpack = true;
+  std::string into;  // the folder the file is restored into; empty: the current one
 };
 
 struct CommandLine {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/job_folder.h"
 #include "cli/line_report.h"
+#include "cli/recover_inputs.h"
 #include "jobs/job_messages.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
@@ -21,31 +23,42 @@ namespace {
 
 int ExitOf(const LineReport& report) { return report.succeeded() ? kExitDone : kExitFailed; }
 
-int Missing(const ShortText& name) {
-  std::cerr << MissingFileMessage(name).view() << '\n';
+int Missing(LineReport& report, const ShortText& name) {
+  report.LastMessage(MissingFileMessage(name));
   return kExitFailed;
 }
 
+int Refused(const std::string& reason) {
+  std::cerr << "dovetrax: " << reason << '\n';
+  return kExitUsage;
+}
+
 int Split(const SplitCommand& command, const std::string& program_folder) {
-  if (!FileExists(command.file)) return Missing(StripPath(command.file));
+  LineReport report(std::cerr, StandardErrorIsTerminal());
+  JobFolder folder;
+  std::string error;
+  if (!folder.Enter(command.into, error)) return Refused(error);
+  folder.ShowNamesAsGiven(report);
+  const std::optional<ShortText> source = folder.Given(command.file.str());
+  if (!source) return Refused("name longer than 255 characters: " + command.file.str());
+  if (!FileExists(*source)) return Missing(report, StripPath(*source));
   JobState state;
   state.block_mode = command.block;
-  LineReport report(std::cerr, StandardErrorIsTerminal());
   JobRun run{report, state, program_folder};
-  SplitJob(run, command.file, command.addressee, command.k, command.parity);
+  SplitJob(run, *source, command.addressee, command.k, command.parity);
   return ExitOf(report);
 }
 
 // Every set whose parts stand in the files, each recovered in turn: the
 // first set met, then each set it left out. Done when every one is.
-int RecoverFromFiles(const RecoverCommand& command, const std::string& program_folder) {
-  for (const ShortText& file : command.names) {
-    if (!FileExists(file)) return Missing(file);
+int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bool unpack,
+                     const std::string& program_folder) {
+  for (const ShortText& file : files) {
+    if (!FileExists(file)) return Missing(report, file);
   }
   JobState state;
-  LineReport report(std::cerr, StandardErrorIsTerminal());
-  JobRun run{report, state, program_folder, command.unpack};
-  RecoverOutcome outcome = RecoverFiles(run, command.names);
+  JobRun run{report, state, program_folder, unpack};
+  RecoverOutcome outcome = RecoverFiles(run, files);
   bool done = outcome.done;
   std::vector<RecoveredSet> waiting = std::move(outcome.other_sets);
   std::vector<SetKey> recovered;
@@ -56,7 +69,7 @@ int RecoverFromFiles(const RecoverCommand& command, const std::string& program_f
     if (std::find(recovered.begin(), recovered.end(), set.key) != recovered.end()) continue;
     recovered.push_back(set.key);
     JobState set_state;
-    JobRun set_run{report, set_state, program_folder, command.unpack};
+    JobRun set_run{report, set_state, program_folder, unpack};
     outcome = RecoverFiles(set_run, set.files, set.key);
     done = done && outcome.done;
     waiting.insert(waiting.end(), outcome.other_sets.begin(), outcome.other_sets.end());
@@ -65,20 +78,34 @@ int RecoverFromFiles(const RecoverCommand& command, const std::string& program_f
 }
 
 // One name: the part files NAME.!1, ... when the first is there, otherwise
-// the parts in the one file of that name.
+// the parts in the one file of that name. A folder and "-" stand for the
+// files they give.
 int Recover(const RecoverCommand& command, const std::string& program_folder) {
-  if (command.names.size() == 1) {
-    const ShortText& name = command.names.front();
+  LineReport report(std::cerr, StandardErrorIsTerminal());
+  JobFolder folder;
+  std::string error;
+  if (!folder.Enter(command.into, error)) return Refused(error);
+  folder.ShowNamesAsGiven(report);
+  RecoverInputs inputs;
+  if (!ReadRecoverInputs(command.names, folder, report, inputs, error)) {
+    report.LastMessage(FatalMessage("F(02)", ShortText(error)));
+    return kExitFailed;
+  }
+  if (inputs.names_only && inputs.files.size() == 1) {
+    const ShortText& name = inputs.files.front();
     const ShortText first = StripExtension(name) + ".!1";
     if (FileExists(first)) {
       JobState state;
-      LineReport report(std::cerr, StandardErrorIsTerminal());
       JobRun run{report, state, program_folder, command.unpack};
       return RecoverJob(run, first).done ? kExitDone : kExitFailed;
     }
-    if (!FileExists(name)) return Missing(StripPath(first));
+    if (!FileExists(name)) return Missing(report, StripPath(first));
   }
-  return RecoverFromFiles(command, program_folder);
+  if (inputs.files.empty()) {
+    report.LastMessage(FatalMessage("F(08)", "no part in: " + command.names.front()));
+    return kExitFailed;
+  }
+  return RecoverFromFiles(report, inputs.files, command.unpack, program_folder);
 }
 
 }  // namespace

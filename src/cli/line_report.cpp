@@ -74,6 +74,8 @@ void LineReport::LineNumber(std::uint64_t count) {
 
 void LineReport::Message(MessageLine, const ShortText& text) { Line(Trimmed(text.view())); }
 
+void LineReport::Note(const ShortText& text) { Line(Trimmed(text.view())); }
+
 ProgramRun LineReport::RunProgram(ProgramPlace, const std::string& path, const std::vector<std::string>& args) {
   std::string command = "dovetrax: Running: " + path;
   for (const std::string& arg : args) command += " " + arg;
@@ -95,7 +97,13 @@ void LineReport::Field(const std::string& label, std::string_view value) {
 
 void LineReport::Line(std::string_view text) {
   EraseProgress();
-  out_ << text << '\n';
+  std::string line(text);
+  for (const auto& [path, shown] : aliases_) {
+    for (std::size_t at = line.find(path); at != std::string::npos; at = line.find(path, at + shown.size())) {
+      line.replace(at, path.size(), shown);
+    }
+  }
+  out_ << line << '\n';
   out_.flush();
 }
 

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "jobs/job_report.h"
 
@@ -23,6 +25,10 @@ class LineReport : public JobReport {
 
   // True once the job ended done.
   bool succeeded() const { return succeeded_; }
+  // Wherever `path` stands in a line it is written as `shown`: the job reads
+  // a copy of standard input under a name of its own (shown as "-"), or
+  // names made absolute for --into (their folder shown as given).
+  void ShowPathAs(std::string path, std::string shown) { aliases_.emplace_back(std::move(path), std::move(shown)); }
 
   void Open(const ShortText& title) override;
   void End(bool succeeded, const ShortText& done_text) override;
@@ -42,6 +48,7 @@ class LineReport : public JobReport {
   void LineNumber(std::uint64_t count) override;
 
   void Message(MessageLine line, const ShortText& text) override;
+  void Note(const ShortText& text) override;
   ProgramRun RunProgram(ProgramPlace place, const std::string& path,
                         const std::vector<std::string>& args) override;
 
@@ -54,6 +61,7 @@ class LineReport : public JobReport {
   std::ostream& out_;
   const bool progress_;
   bool succeeded_ = false;
+  std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<std::string, std::string> shown_;  // each field's value as last written
   std::uint64_t total_lines_ = 0;
   std::size_t progress_width_ = 0;  // of the progress line standing now; 0: none

@@ -16,6 +16,10 @@ inline ShortText FatalMessage(std::string_view code, const ShortText& what) {
 // error!": nothing was started).
 inline ShortText MissingFileMessage(const ShortText& name) { return "DOVETRAX: (E02) can't find: " + name; }
 
+// A file passed over, not a failure: it holds no part (an ordinary mail
+// in a mail folder).
+inline ShortText NoPartNote(const ShortText& name) { return "DOVETRAX: no part in: " + name; }
+
 // An outside program that would not end was stopped from the keyboard.
 inline ShortText StoppedMessage(const ShortText& program) { return FatalMessage("F(06)", "stopped: " + program); }
 

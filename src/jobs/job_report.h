@@ -66,6 +66,9 @@ class JobReport {
   virtual void LineNumber(std::uint64_t /*count*/) {}
 
   virtual void Message(MessageLine /*line*/, const ShortText& /*text*/) {}
+  // A note that is no failure ("no part in: FILE" for a file passed
+  // over); the status window has no place for it.
+  virtual void Note(const ShortText& /*text*/) {}
   void LastMessage(const ShortText& text) { Message(MessageLine::kLast, text); }
 
   // Parts named (recover), on the kParts line in the words of

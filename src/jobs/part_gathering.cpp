@@ -109,6 +109,10 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
     g.Fail(FatalMessage("F(03)", "can't read: " + name));
   } else if (!written) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  } else if (g.trailers == trailers_before && !parity_seen && g.pass_over_files_without_parts) {
+    ++g.files_passed_over;
+    g.job.report.Note(NoPartNote(name));
+    return true;
   } else if (g.trailers == trailers_before && !parity_seen) {
     g.Fail(FatalMessage("F(08)", "no part in: " + name));
   } else if (reader.inside_part()) {

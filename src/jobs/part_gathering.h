@@ -26,6 +26,10 @@ struct Gathering {
   std::uint64_t body_lines = 0;  // the Line number field
   std::uint32_t trailers = 0;    // every trailer read, of any set
   bool set_shown = false;        // the set's total and name are in their fields
+  // A file that holds no part is passed over with a note, not a failure
+  // (the files of a mail folder, most of them ordinary mail); counted.
+  bool pass_over_files_without_parts = false;
+  std::uint32_t files_passed_over = 0;
   // NAME.VEK's own file once the job has started it; it stays the same file
   // to the end of the job, so it is looked up once.
   std::optional<FileIdentity> text_identity;
@@ -37,7 +41,8 @@ struct Gathering {
 // mail decoded), checks that it is not NAME.VEK itself (F(09)), starts
 // NAME.VEK at the first file (F(03)) and reads the file to its end. False
 // when it does not open (`opened` tells which) or after a failure, whose
-// message is shown.
+// message is shown. A file without any part is such a failure (F(08))
+// unless the gathering passes over such files.
 bool ReadPartFile(Gathering& gathering, const ShortText& name, bool& opened);
 
 }  // namespace dovetrax

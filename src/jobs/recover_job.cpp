@@ -66,11 +66,19 @@ bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
   return true;
 }
 
+// Every file whole, in the order given. Of several files, one that holds no
+// part is passed over with a note (a mail folder holds ordinary mail too):
+// F(08) only when none of them holds a part.
 bool ReadListedFiles(Gathering& g, const std::vector<ShortText>& files) {
+  g.pass_over_files_without_parts = files.size() > 1;
   for (const ShortText& name : files) {
     bool opened = false;
     if (ReadPartFile(g, name, opened)) continue;
     if (!opened) g.Fail(FatalMessage("F(02)", "can't read: " + name));
+    return false;
+  }
+  if (files.size() > 1 && g.files_passed_over == files.size()) {
+    g.Fail(FatalMessage("F(08)", "no part in: " + DecimalText(static_cast<std::uint32_t>(files.size())) + " files"));
     return false;
   }
   return true;

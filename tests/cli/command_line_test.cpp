@@ -53,6 +53,15 @@ TEST(CommandLine, RecoverTakesANameOrFiles) {
   ASSERT_EQ(line.action, CommandLine::Action::kRecover);
   EXPECT_EQ(line.recover.names, (std::vector<ShortText>{"b.txt", "a.msg", "--c"}));
   EXPECT_FALSE(line.recover.unpack);
+  EXPECT_TRUE(line.recover.into.empty());
+
+  line = Parse({"recover", "-C", "out", "-", "Maildir"});
+  ASSERT_EQ(line.action, CommandLine::Action::kRecover);
+  EXPECT_EQ(line.recover.names, (std::vector<ShortText>{"-", "Maildir"}));
+  EXPECT_EQ(line.recover.into, "out");
+  line = Parse({"split", "--into", "parts", "DATA.BIN"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit);
+  EXPECT_EQ(line.split.into, "parts");
 }
 
 TEST(CommandLine, HelpAndVersionAnswer) {
@@ -95,6 +104,9 @@ TEST(CommandLine, EachWrongLineGivesItsReason) {
       {{"split", "A", "--to", "ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
        "the addressee is longer than 43 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFGHIJKLMNOPQR"},
       {{"split", long_name.c_str()}, "name longer than 255 characters: "},
+      {{"split", "A", "--into", ""}, "--into needs a folder"},
+      {{"recover", "-C", "", "A"}, "--into needs a folder"},
+      {{"recover", "-", "A", "-"}, "standard input (-) can be read only once"},
   };
   for (const WrongLine& c : cases) {
     const CommandLine line = Parse(c.words);
