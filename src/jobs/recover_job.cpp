@@ -240,15 +240,12 @@ RecoverOutcome Outcome(const Gathering& g, bool done) {
   return outcome;
 }
 
-// Too little parity for what is lost: the missing parts are named as
-// without parity, with how many more parts or parity parts it takes.
+// Too little parity for what is lost: the missing and the damaged parts
+// are named, with how many more parity parts it takes.
 void ReportTooFew(Gathering& g, const ParityRepair& repair) {
-  const std::uint32_t total = g.assembly.key()->total_parts;
-  const ShortText more = ", " + DecimalText(repair.plan.shortfall) + " more needed";
-  const std::size_t width = g.job.report.PartsWidth();
-  const std::vector<std::uint32_t>& named = repair.plan.missing.empty() ? repair.plan.lost : repair.plan.missing;
-  g.job.report.Message(MessageLine::kParts,
-                       MissingPartsText(named, total, width > more.size() ? width - more.size() : 0) + more);
+  const RebuildPlan& plan = repair.plan;
+  g.job.report.Message(MessageLine::kParts, LostPartsText(plan.missing, plan.damaged, g.assembly.key()->total_parts,
+                                                          plan.shortfall, g.job.report.PartsWidth()));
 }
 
 // Parity, where parts are missing or the text failed its checksum: kRebuilt
@@ -335,7 +332,9 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
   job.state.recovery_finished = true;
   std::vector<std::uint32_t> rebuilt;
   const bool done = Conclude(g, gathered, stem, true, rebuilt);
-  if (done && !rebuilt.empty()) job.report.Message(MessageLine::kParts, RebuiltMessage(rebuilt));
+  if (done && !rebuilt.empty()) {
+    job.report.Message(MessageLine::kParts, RebuiltPartsText(rebuilt, job.report.PartsWidth()));
+  }
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }
@@ -358,7 +357,9 @@ RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, co
   const ShortText stem = g.assembly.key() ? StripExtension(StripPath(g.assembly.key()->name)) : StripExtension(first);
   std::vector<std::uint32_t> rebuilt;
   const bool done = Conclude(g, gathered, stem, false, rebuilt);
-  if (done && !rebuilt.empty()) job.report.Message(MessageLine::kParts, RebuiltMessage(rebuilt));
+  if (done && !rebuilt.empty()) {
+    job.report.Message(MessageLine::kParts, RebuiltPartsText(rebuilt, job.report.PartsWidth()));
+  }
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }

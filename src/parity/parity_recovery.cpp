@@ -3,7 +3,6 @@
 
 #include "parity/parity_code.h"
 #include "parity/parity_layout.h"
-#include "text/decimal_text.h"
 
 namespace dovetrax {
 
@@ -53,28 +52,6 @@ RebuildPlan ParityRecovery::Plan(const ParitySetName& name) {
   }
   parts_.clear();
   return PlanRebuild(*set_, name.data_parts, measured_);
-}
-
-ShortText PartRuns(const std::vector<std::uint32_t>& parts) {
-  ShortText text;
-  for (std::size_t i = 0; i < parts.size();) {
-    std::size_t end = i;
-    while (end + 1 < parts.size() && parts[end + 1] == parts[end] + 1) ++end;
-    if (!text.empty()) text = text + ", ";
-    text = text + DecimalText(parts[i]);
-    if (end > i) text = text + "-" + DecimalText(parts[end]);
-    i = end + 1;
-  }
-  return text;
-}
-
-ShortText RebuiltMessage(const std::vector<std::uint32_t>& parts) {
-  return "DOVETRAX: rebuilt parts " + PartRuns(parts) + " from parity";
-}
-
-ShortText NeededMessage(std::uint32_t shortfall) {
-  return ShortText("DOVETRAX: ") + DecimalText(shortfall) +
-         (shortfall == 1 ? " more part or parity part needed" : " more parts or parity parts needed");
 }
 
 }  // namespace dovetrax

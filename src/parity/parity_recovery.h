@@ -53,11 +53,4 @@ class ParityRecovery : public BodySink {
   BodyEntry body_;
 };
 
-// "DOVETRAX: rebuilt parts 3, 7-9 from parity"
-ShortText RebuiltMessage(const std::vector<std::uint32_t>& parts);
-// "DOVETRAX: 2 more parts or parity parts needed"
-ShortText NeededMessage(std::uint32_t shortfall);
-// Part numbers as a list with runs: "3, 7-9, 12".
-ShortText PartRuns(const std::vector<std::uint32_t>& parts);
-
 }  // namespace dovetrax

@@ -44,7 +44,7 @@ if [ "$groups" = 1 ]; then named="2-5"; else named=$(IFS=,; echo "${lost[*]}" | 
 start_dovetrax "$short"
 run_recover DATA.BIN
 wait_cells 18 21 'DOVETRAX: F(04) Fata error!   DATA.!2 missing.' 60
-expect_cells 17 21 "DOVETRAX: missing parts $named of $parts, 1 more needed"
+expect_cells 17 21 "DOVETRAX: missing parts $named of $parts; 1 more needed"
 end_failed_job
 [ ! -e "$short/DATA.BIN" ] || e2e_fail "DATA.BIN made from too few parts"
 quit_dovetrax

@@ -214,7 +214,7 @@ TEST_F(RecoverParityTest, TooFewPartsAreNamedWithHowManyMoreAreNeeded) {
   RecoverHere();
   EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
   EXPECT_EQ(PartsLine(), "DOVETRAX: missing parts 2-3 of " + std::to_string(state_.part_number - 1 + 2) +
-                             ", 1 more needed");
+                             "; 1 more needed");
   EXPECT_FALSE(Exists("DEMO.ZIP"));
 }
 

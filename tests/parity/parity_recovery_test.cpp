@@ -1,6 +1,5 @@
 // A recover's side of parity: parity parts taken from the lines outside
-// data parts, data bodies measured as they pass, the plan for the set, and
-// the texts it shows.
+// data parts, data bodies measured as they pass, and the plan for the set.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,15 +10,6 @@
 
 namespace dovetrax {
 namespace {
-
-TEST(ParityRecoveryTest, PartNumbersAreListedInRuns) {
-  EXPECT_EQ(PartRuns({3}), "3");
-  EXPECT_EQ(PartRuns({3, 7}), "3, 7");
-  EXPECT_EQ(PartRuns({1, 2, 3, 7, 9, 10}), "1-3, 7, 9-10");
-  EXPECT_EQ(RebuiltMessage({3, 7}), "DOVETRAX: rebuilt parts 3, 7 from parity");
-  EXPECT_EQ(NeededMessage(1), "DOVETRAX: 1 more part or parity part needed");
-  EXPECT_EQ(NeededMessage(2), "DOVETRAX: 2 more parts or parity parts needed");
-}
 
 TEST(ParityRecoveryTest, PartsOfTheSetAreGatheredAndDamagedBodiesFound) {
   const ParityFixtureSet set = MakeParitySet(11, 2, 4, 21, "ALL");
