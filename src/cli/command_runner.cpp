@@ -12,6 +12,7 @@
 #include "cli/recover_inputs.h"
 #include "jobs/job_messages.h"
 #include "jobs/recover_job.h"
+#include "jobs/set_files.h"
 #include "jobs/split_job.h"
 #include "platform/files/file_exists.h"
 #include "platform/standard_streams.h"
@@ -77,9 +78,9 @@ int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bo
   return done ? kExitDone : kExitFailed;
 }
 
-// One name: the part files NAME.!1, ... when the first is there, otherwise
-// the parts in the one file of that name. A folder and "-" stand for the
-// files they give.
+// One name: the part files NAME.!1, ... when any part file of NAME is
+// there (NAME.!1 may be the one lost), otherwise the parts in the one file
+// of that name. A folder and "-" stand for the files they give.
 int Recover(const RecoverCommand& command, const std::string& program_folder) {
   LineReport report(std::cerr, StandardErrorIsTerminal());
   JobFolder folder;
@@ -94,7 +95,7 @@ int Recover(const RecoverCommand& command, const std::string& program_folder) {
   if (inputs.names_only && inputs.files.size() == 1) {
     const ShortText& name = inputs.files.front();
     const ShortText first = StripExtension(name) + ".!1";
-    if (FileExists(first)) {
+    if (AnyPartFileOf(StripExtension(name))) {
       JobState state;
       JobRun run{report, state, program_folder, command.unpack};
       return RecoverJob(run, first).done ? kExitDone : kExitFailed;

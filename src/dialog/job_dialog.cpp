@@ -8,6 +8,7 @@
 
 #include "entry/line_editor.h"
 #include "jobs/job_messages.h"
+#include "jobs/set_files.h"
 #include "platform/files/file_exists.h"
 #include "platform/utf8.h"
 #include "text/text_utils.h"
@@ -143,7 +144,7 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mod
   }
 
   if (!split_mode) name = StripExtension(name) + ".!1";
-  if (!FileExists(name)) {
+  if (split_mode ? !FileExists(name) : !AnyPartFileOf(StripExtension(name))) {
     // A picked name is the file system's UTF-8; the screen shows code page 437.
     return ShowMessageAndClose(job, MissingFileMessage(ShortText(Utf8ToCp437(StripPath(name)))), kMissingFileWaitMs);
   }

@@ -20,6 +20,7 @@
 #include "jobs/launcher.h"
 #include "jobs/parity_repair.h"
 #include "jobs/part_gathering.h"
+#include "jobs/set_files.h"
 #include "jobs/source_guard.h"
 #include "parity/parity_recovery.h"
 #include "parts/part_list_text.h"
@@ -45,7 +46,8 @@ bool ReadNumbered(Gathering& g, const ShortText& stem, std::uint32_t number, boo
 }
 
 // NAME.!1, NAME.!2, ... as long as parts are missing: a file that holds
-// several parts moves the next number past them. Before giving up on a
+// several parts moves the next number past them; a missing NAME.!1 is
+// passed over. Before giving up on a
 // missing part, every NAME.!k of the set not read yet is read too. False
 // after a failure, whose message is shown.
 bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
@@ -56,6 +58,16 @@ bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
     if (!opened) break;
     read[number] = true;
     number = std::max(number + 1, g.trailers + 1);
+  }
+  // Without NAME.!1 the set is learnt from the first part file of it that
+  // is there.
+  if (!g.assembly.key()) {
+    for (const std::uint32_t number : FindSetFiles(stem).data) {
+      if (read[number]) continue;
+      if (!ReadNumbered(g, stem, number, opened)) return false;
+      read[number] = true;
+      if (g.assembly.key()) break;
+    }
   }
   const std::uint32_t total = g.assembly.key() ? g.assembly.key()->total_parts : 0;
   for (std::uint32_t number = 1; number <= total && !g.assembly.complete(); ++number) {

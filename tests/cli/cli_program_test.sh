@@ -123,6 +123,30 @@ cmp -s parity/lost/P.BIN parity/src/P.BIN || fail "recover two lost parts from p
 grep -qxF 'DOVETRAX: rebuilt parts 2, 5 from parity' parity-lost.err ||
   fail "no rebuilt line in: $(cat parity-lost.err)"
 
+# Part 1 lost: recover NAME, and a later part's name, go on and rebuild it
+# from the parity parts; without them F(04) names part 1; only with no part
+# file of the name at all is the file not found (E02).
+for given in P P.!2 P.!P1; do
+  rm -rf first && mkdir first && cp parity/src/P.!* first/ && rm first/P.!1
+  (cd first && "$bin/dovetrax" recover "$given" 2>../first.err) || fail "recover $given without P.!1: $(cat first.err)"
+  cmp -s first/P.BIN parity/src/P.BIN || fail "recover $given without P.!1: P.BIN differs"
+  grep -qxF 'DOVETRAX: rebuilt part 1 from parity' first.err || fail "recover $given: no rebuilt line in: $(cat first.err)"
+done
+rm -f first/P.!P* first/P.BIN
+set +e
+(cd first && "$bin/dovetrax" recover P 2>../first.err)
+rc=$?
+set -e
+[ "$rc" = 1 ] && grep -qxF 'DOVETRAX: F(04) Fata error!   P.!1 missing.' first.err ||
+  fail "part 1 lost without parity: exit $rc, $(cat first.err)"
+rm -f first/P.!*
+set +e
+(cd first && "$bin/dovetrax" recover P 2>../first.err)
+rc=$?
+set -e
+[ "$rc" = 1 ] && grep -qxF 'DOVETRAX: (E02) can'"'"'t find: P.!1' first.err ||
+  fail "no part file of the name: exit $rc, $(cat first.err)"
+
 # Part 3 missing: exit 1, the F(04) message, and every file still there as
 # it was.
 mkdir missing

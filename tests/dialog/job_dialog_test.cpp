@@ -306,7 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RecoverCase{"dos_path", "C:\\IN\\FILE.ZIP", "work/C:/IN/FILE.!1", "C:\\IN\\FILE.!1"},
                       RecoverCase{"posix_path", "../in/file.zip", "in/file.!1", "../IN/FILE.!1"},
                       RecoverCase{"dot_in_directory", "a.b/file", "work/a.b/FILE.!1", "A.B/FILE.!1"},
-                      RecoverCase{"part_name_given", "file.!3", "work/file.!1", "FILE.!1"}),
+                      RecoverCase{"part_name_given", "file.!3", "work/file.!1", "FILE.!1"},
+                      // Part 1 lost: any other part file of the name, a
+                      // parity part too, starts the job.
+                      RecoverCase{"first_part_lost", "data.!2", "work/DATA.!2", "DATA.!1"},
+                      RecoverCase{"first_part_lost_name_given", "data.bin", "work/DATA.!7", "DATA.!1"},
+                      RecoverCase{"only_parity", "data.!p1", "work/DATA.!P1", "DATA.!1"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Answers at the two yes/no questions and the addressee; K is always 5.

@@ -2,7 +2,8 @@
 # A real binary of 5 MiB, split with parity on the command line (the Split
 # dialog asks nothing of parity), travels with two of its data parts lost
 # and one damaged; the full-screen Recover rebuilds them from the parity
-# parts, says so, and the file comes back byte for byte. With three data
+# parts, says so, and the file comes back byte for byte; so it does with
+# part 1 lost and the name of part 2 typed. With three data
 # parts of one group lost and parity for two, the parts are named with how
 # many more are needed.
 set -euo pipefail
@@ -12,7 +13,8 @@ e2e_init
 send="$work/send"
 inbox="$work/inbox"
 short="$work/short"
-mkdir "$send" "$inbox" "$short"
+first="$work/first"
+mkdir "$send" "$inbox" "$short" "$first"
 # A real binary: the programs of this build and the system's, to 5 MiB.
 { cat "$bin_dir/dovetrax" "$bin_dir/vek" /usr/bin/* 2>/dev/null || true; } | head -c 5242880 >"$send/DATA.BIN"
 [ "$(stat -c %s "$send/DATA.BIN")" = 5242880 ] || e2e_fail "no 5 MiB binary to send"
@@ -23,6 +25,7 @@ parity=$(find "$send" -name 'DATA.!P*' | wc -l)
 [ "$parts" -gt 40 ] && [ "$parity" -gt 0 ] || e2e_fail "$parts data parts, $parity parity parts"
 cp "$send"/DATA.!* "$inbox/"
 cp "$send"/DATA.!* "$short/"
+cp "$send"/DATA.!* "$first/"
 
 # Parts 2 and 9 lost, a body line of part 5 changed on the way.
 rm "$inbox/DATA.!2" "$inbox/DATA.!9"
@@ -34,6 +37,16 @@ expect_cells 17 21 'DOVETRAX: rebuilt parts 2, 5, 9 from parity'
 end_job 'Recover file DONE      '
 same_file "$send/DATA.BIN" "$inbox/DATA.BIN" "the file recovered with parts rebuilt"
 [ ! -e "$inbox/DATA.VEK" ] || e2e_fail "DATA.VEK is still there after the recover"
+quit_dovetrax
+
+# Part 1 lost, the name of a later part typed: rebuilt from parity.
+rm "$first/DATA.!1"
+start_dovetrax "$first"
+run_recover 'DATA.!2'
+wait_cells 7 20 'Recover file DONE      ' 60
+expect_cells 17 21 'DOVETRAX: rebuilt part 1 from parity'
+end_job 'Recover file DONE      '
+same_file "$send/DATA.BIN" "$first/DATA.BIN" "the file recovered with part 1 rebuilt"
 quit_dovetrax
 
 # Four parts of group 1 lost, parity for three: named, one more needed.

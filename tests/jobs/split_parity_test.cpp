@@ -207,6 +207,22 @@ TEST_F(RecoverParityTest, EveryLossParityCoversIsRebuilt) {
   EXPECT_TRUE(Read("DEMO.ZIP") == data_);
 }
 
+TEST_F(RecoverParityTest, ALostFirstPartIsRebuiltAndWithoutParityNamedAsMissing) {
+  const std::uint32_t parts = SendWithParity(2);
+  fs::remove("DEMO.!1");
+  RecoverHere();
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: rebuilt part 1 from parity");
+  EXPECT_TRUE(Read("DEMO.ZIP") == data_);
+
+  fs::remove("DEMO.ZIP");
+  for (const std::string& name : Files("in", "DEMO.!P")) fs::remove(name);
+  RecoverHere();
+  EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(04) Fata error!   DEMO.!1 missing.");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: missing part 1 of " + std::to_string(parts));
+  EXPECT_FALSE(Exists("DEMO.ZIP"));
+}
+
 TEST_F(RecoverParityTest, TooFewPartsAreNamedWithHowManyMoreAreNeeded) {
   SendWithParity(1);
   fs::remove("DEMO.!2");
