@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "cli/address_check.h"
 #include "jobs/split_parity.h"
 #include "parity/parity_layout.h"
 #include "text/text_utils.h"
@@ -32,11 +33,24 @@ struct Words {
   std::vector<std::string> names;
   bool no_unpack = false;
   std::optional<std::string> into;
+  std::vector<std::string> mail;
+  std::optional<std::string> from;
+  std::optional<std::string> sendmail;
+  std::vector<std::string> addresses;
 };
 
 // --into DIR (-C DIR), on the commands that write files.
 void AddInto(CLI::App& command, Words& words, const char* what) {
   command.add_option("-C,--into", words.into, what)->type_name("DIR");
+}
+
+// --from and --sendmail, on the commands that mail.
+void AddMailOptions(CLI::App& command, Words& words) {
+  command.add_option("--from", words.from, "the sender's ADDRESS, for From: and sendmail -f")->type_name("ADDRESS");
+  command.add_option("--sendmail", words.sendmail,
+                     "the PROGRAM that takes each message, as sendmail -oi -- ADDRESS... "
+                     "(else DOVETRAX_SENDMAIL, else /usr/sbin/sendmail)")
+      ->type_name("PROGRAM");
 }
 
 CLI::App* AddSplit(CLI::App& app, Words& words) {
@@ -52,6 +66,10 @@ CLI::App* AddSplit(CLI::App& app, Words& words) {
                     "of each group (P 1 to 64; K-bytes of 4 or more)")
       ->type_name("P");
   AddInto(*split, words, "write the part files into DIR instead of the current folder");
+  split->add_option("--mail", words.mail, "then mail every part file as a message of its own to ADDRESS (repeatable)")
+      ->type_name("ADDRESS")
+      ->allow_extra_args(false);
+  AddMailOptions(*split, words);
   return split;
 }
 
@@ -67,6 +85,14 @@ CLI::App* AddRecover(CLI::App& app, Words& words) {
   return recover;
 }
 
+CLI::App* AddSend(CLI::App& app, Words& words) {
+  CLI::App* send = app.add_subcommand("send", "Mail part files that are there, each as a message to every ADDRESS: "
+                                              "dovetrax send ADDRESS... -- FILE...");
+  send->add_option("ADDRESS", words.addresses, "where the messages go")->type_name("");
+  AddMailOptions(*send, words);
+  return send;
+}
+
 CommandLine UsageError(std::string reason) {
   CommandLine line;
   line.action = CommandLine::Action::kUsageError;
@@ -80,7 +106,7 @@ std::string ReasonOf(const CLI::ParseError& error, const CLI::App& app) {
   const std::vector<CLI::App*> commands = app.get_subcommands();
   if (commands.empty()) {
     const std::vector<std::string> rest = app.remaining();
-    if (rest.empty()) return "a command is needed: split or recover";
+    if (rest.empty()) return "a command is needed: split, recover or send";
     if (rest.front().starts_with("-")) return "unknown option: " + rest.front();
     return "unknown command: " + rest.front();
   }
@@ -96,6 +122,24 @@ std::string ReasonOf(const CLI::ParseError& error, const CLI::App& app) {
 std::optional<std::string> TooLong(const std::string& name) {
   if (name.size() <= kMostNameLength) return std::nullopt;
   return "name longer than 255 characters: " + name.substr(0, 40) + "...";
+}
+
+// The addresses and the mail options, into `options`; a reason when one
+// does not hold.
+std::optional<std::string> CheckMail(const Words& words, const std::vector<std::string>& addresses,
+                                     MailOptions& options) {
+  for (const std::string& address : addresses) {
+    if (auto fault = AddressFault(address)) return fault;
+  }
+  if (words.from) {
+    if (auto fault = AddressFault(*words.from)) return "--from: " + *fault;
+    options.from = *words.from;
+  }
+  if (words.sendmail) {
+    if (words.sendmail->empty()) return "--sendmail needs a program";
+    options.sendmail = *words.sendmail;
+  }
+  return std::nullopt;
 }
 
 CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_options) {
@@ -138,6 +182,23 @@ CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_optio
   }
   if (words.into && words.into->empty()) return UsageError("--into needs a folder");
   line.split.into = words.into.value_or("");
+  if (words.mail.empty() && (words.from || words.sendmail)) return UsageError("--from and --sendmail need --mail");
+  if (auto reason = CheckMail(words, words.mail, line.split.mail_options)) return UsageError(*reason);
+  line.split.mail = words.mail;
+  return line;
+}
+
+CommandLine CheckSend(Words& words, const std::vector<std::string>& after_options, bool ended) {
+  CommandLine line;
+  line.action = CommandLine::Action::kSend;
+  if (words.addresses.empty()) return UsageError("send needs an ADDRESS, then -- and the part FILEs");
+  if (!ended || after_options.empty()) return UsageError("send needs -- and the part FILEs after the addresses");
+  if (auto reason = CheckMail(words, words.addresses, line.send.mail_options)) return UsageError(*reason);
+  line.send.addresses = words.addresses;
+  for (const std::string& file : after_options) {
+    if (auto reason = TooLong(file)) return UsageError(*reason);
+    line.send.files.emplace_back(file);
+  }
   return line;
 }
 
@@ -172,12 +233,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   Words words;
   CLI::App* split = AddSplit(app, words);
   CLI::App* recover = AddRecover(app, words);
+  CLI::App* send = AddSend(app, words);
   // What follows "--" are names, whatever they look like; CLI11 sees only
   // the words before it.
   std::vector<std::string> options(argv + 1, argv + argc);
   std::vector<std::string> after_options;
   const auto end = std::find(options.begin(), options.end(), "--");
-  if (end != options.end()) after_options.assign(std::next(end), options.end());
+  const bool ended = end != options.end();
+  if (ended) after_options.assign(std::next(end), options.end());
   options.erase(end, options.end());
   // CLI11 takes a vector of words last first.
   std::reverse(options.begin(), options.end());
@@ -199,7 +262,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (split->parsed()) return CheckSplit(words, after_options);
   if (recover->parsed()) return CheckRecover(words, after_options);
-  return UsageError("a command is needed: split or recover");
+  if (send->parsed()) return CheckSend(words, after_options, ended);
+  return UsageError("a command is needed: split, recover or send");
 }
 
 }  // namespace dovetrax

@@ -12,6 +12,12 @@
 
 namespace dovetrax {
 
+// How the mail commands reach sendmail.
+struct MailOptions {
+  std::string from;      // --from: the sender; empty: left to sendmail
+  std::string sendmail;  // --sendmail; empty: DOVETRAX_SENDMAIL, else /usr/sbin/sendmail
+};
+
 struct SplitCommand {
   ShortText file;
   std::string into;  // the folder the part files go into; empty: the current one
@@ -19,6 +25,8 @@ struct SplitCommand {
   ShortText addressee;  // upper-cased and trimmed; empty: no export
   bool block = false;
   std::uint32_t parity = 0;  // parity parts per group; 0: none
+  std::vector<std::string> mail;  // --mail: the parts are mailed to these addresses
+  MailOptions mail_options;
 };
 
 struct RecoverCommand {
@@ -29,11 +37,18 @@ struct RecoverCommand {
   std::string into;  // the folder the file is restored into; empty: the current one
 };
 
+struct SendCommand {
+  std::vector<std::string> addresses;
+  std::vector<ShortText> files;  // after "--"
+  MailOptions mail_options;
+};
+
 struct CommandLine {
-  enum class Action { kSplit, kRecover, kHelp, kVersion, kUsageError };
+  enum class Action { kSplit, kRecover, kSend, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   SplitCommand split;
   RecoverCommand recover;
+  SendCommand send;
   // The help text or the version line (for standard output), or the
   // one-line reason of a usage error.
   std::string text;

@@ -10,6 +10,7 @@
 #include "cli/job_folder.h"
 #include "cli/line_report.h"
 #include "cli/recover_inputs.h"
+#include "cli/send_command.h"
 #include "jobs/job_messages.h"
 #include "jobs/recover_job.h"
 #include "jobs/set_files.h"
@@ -47,7 +48,8 @@ int Split(const SplitCommand& command, const std::string& program_folder) {
   state.block_mode = command.block;
   JobRun run{report, state, program_folder};
   SplitJob(run, *source, command.addressee, command.k, command.parity);
-  return ExitOf(report);
+  if (!report.succeeded() || command.mail.empty()) return ExitOf(report);
+  return MailSplitParts(command, *source, state.total_parts, report, program_folder);
 }
 
 // Every set whose parts stand in the files, each recovered in turn: the
@@ -125,6 +127,10 @@ int RunCommandLine(int argc, const char* const* argv, const std::string& program
       return Split(line.split, program_folder);
     case CommandLine::Action::kRecover:
       return Recover(line.recover, program_folder);
+    case CommandLine::Action::kSend: {
+      LineReport report(std::cerr, StandardErrorIsTerminal());
+      return RunSend(line.send, report, program_folder);
+    }
   }
   return kExitUsage;
 }

@@ -64,6 +64,20 @@ TEST(CommandLine, RecoverTakesANameOrFiles) {
   EXPECT_EQ(line.split.into, "parts");
 }
 
+TEST(CommandLine, SendAndSplitMailTakeAddressesAndTheirOptions) {
+  CommandLine line = Parse({"send", "a@example.org", "b", "--from", "me@example.org", "--", "DATA.!3", "-x"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSend) << line.text;
+  EXPECT_EQ(line.send.addresses, (std::vector<std::string>{"a@example.org", "b"}));
+  EXPECT_EQ(line.send.files, (std::vector<ShortText>{"DATA.!3", "-x"}));
+  EXPECT_EQ(line.send.mail_options.from, "me@example.org");
+  EXPECT_TRUE(line.send.mail_options.sendmail.empty());
+
+  line = Parse({"split", "DATA.BIN", "--mail", "a@example.org", "--mail", "b@example.org", "--sendmail", "/bin/m"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit) << line.text;
+  EXPECT_EQ(line.split.mail, (std::vector<std::string>{"a@example.org", "b@example.org"}));
+  EXPECT_EQ(line.split.mail_options.sendmail, "/bin/m");
+}
+
 TEST(CommandLine, HelpAndVersionAnswer) {
   CommandLine line = Parse({"--help"});
   EXPECT_EQ(line.action, CommandLine::Action::kHelp);
@@ -107,6 +121,14 @@ TEST(CommandLine, EachWrongLineGivesItsReason) {
       {{"split", "A", "--into", ""}, "--into needs a folder"},
       {{"recover", "-C", "", "A"}, "--into needs a folder"},
       {{"recover", "-", "A", "-"}, "standard input (-) can be read only once"},
+      {{"send", "--", "A"}, "send needs an ADDRESS, then -- and the part FILEs"},
+      {{"send", "a@b"}, "send needs -- and the part FILEs after the addresses"},
+      {{"send", "a@b", "--"}, "send needs -- and the part FILEs after the addresses"},
+      {{"send", "a@b\nBcc: c@d", "--", "A"}, "an address holds a line end: \"a@b\\nBcc: c@d\""},
+      {{"split", "A", "--mail", "a b"}, "an address holds a blank: \"a b\""},
+      {{"split", "A", "--mail", "-t"}, "an address begins with '-': \"-t\""},
+      {{"split", "A", "--mail", "a@b", "--from", "x\ty"}, "--from: an address holds a blank: \"x\\ty\""},
+      {{"split", "A", "--from", "x@y"}, "--from and --sendmail need --mail"},
   };
   for (const WrongLine& c : cases) {
     const CommandLine line = Parse(c.words);
