@@ -37,7 +37,24 @@ struct Words {
   std::optional<std::string> from;
   std::optional<std::string> sendmail;
   std::vector<std::string> addresses;
+  std::optional<std::string> spool;
+  std::string expire;
+  bool quiet = false;
+  bool verbose = false;
 };
+
+// -q and -v, on every command that reports.
+void AddTelling(CLI::App& command, Words& words) {
+  CLI::Option* quiet = command.add_flag("-q,--quiet", words.quiet, "tell only failures and the outcome");
+  command.add_flag("-v,--verbose", words.verbose, "tell every part file too")->excludes(quiet);
+}
+
+// --spool DIR, on the commands of the mail filter.
+void AddSpool(CLI::App& command, Words& words) {
+  command.add_option("--spool", words.spool,
+                     "the spool of the mail filter (else $XDG_STATE_HOME/dovetrax, else ~/.local/state/dovetrax)")
+      ->type_name("DIR");
+}
 
 // --into DIR (-C DIR), on the commands that write files.
 void AddInto(CLI::App& command, Words& words, const char* what) {
@@ -70,6 +87,7 @@ CLI::App* AddSplit(CLI::App& app, Words& words) {
       ->type_name("ADDRESS")
       ->allow_extra_args(false);
   AddMailOptions(*split, words);
+  AddTelling(*split, words);
   return split;
 }
 
@@ -82,6 +100,7 @@ CLI::App* AddRecover(CLI::App& app, Words& words) {
       ->type_name("");
   recover->add_flag("--no-unpack", words.no_unpack, "leave a ZIP or ARJ archive packed");
   AddInto(*recover, words, "restore the file into DIR instead of the current folder");
+  AddTelling(*recover, words);
   return recover;
 }
 
@@ -90,7 +109,26 @@ CLI::App* AddSend(CLI::App& app, Words& words) {
                                               "dovetrax send ADDRESS... -- FILE...");
   send->add_option("ADDRESS", words.addresses, "where the messages go")->type_name("");
   AddMailOptions(*send, words);
+  AddTelling(*send, words);
   return send;
+}
+
+CLI::App* AddCollect(CLI::App& app, Words& words) {
+  CLI::App* collect = app.add_subcommand(
+      "collect", "Mail filter: keep the message on standard input in the spool and restore each set once it is "
+                 "whole (exit 0; 75 when the mail system must deliver it again)");
+  AddSpool(*collect, words);
+  AddInto(*collect, words, "restore the files into DIR (else ~/Dovetrax)");
+  AddTelling(*collect, words);
+  return collect;
+}
+
+CLI::App* AddSets(CLI::App& app, Words& words) {
+  CLI::App* sets = app.add_subcommand("sets", "List the sets the spool of the mail filter holds");
+  AddSpool(*sets, words);
+  sets->add_option("--expire", words.expire, "remove the sets whose newest part is older than DAYS")
+      ->type_name("DAYS");
+  return sets;
 }
 
 CommandLine UsageError(std::string reason) {
@@ -106,7 +144,7 @@ std::string ReasonOf(const CLI::ParseError& error, const CLI::App& app) {
   const std::vector<CLI::App*> commands = app.get_subcommands();
   if (commands.empty()) {
     const std::vector<std::string> rest = app.remaining();
-    if (rest.empty()) return "a command is needed: split, recover or send";
+    if (rest.empty()) return "a command is needed: split, recover, send, collect or sets";
     if (rest.front().starts_with("-")) return "unknown option: " + rest.front();
     return "unknown command: " + rest.front();
   }
@@ -202,6 +240,37 @@ CommandLine CheckSend(Words& words, const std::vector<std::string>& after_option
   return line;
 }
 
+std::optional<std::string> CheckFolder(const std::optional<std::string>& folder, const char* option) {
+  if (folder && folder->empty()) return std::string(option) + " needs a folder";
+  return std::nullopt;
+}
+
+CommandLine CheckCollect(const Words& words, const std::vector<std::string>& after_options) {
+  CommandLine line;
+  line.action = CommandLine::Action::kCollect;
+  if (!after_options.empty()) return UsageError("unexpected argument: " + after_options.front());
+  if (auto reason = CheckFolder(words.spool, "--spool")) return UsageError(*reason);
+  if (auto reason = CheckFolder(words.into, "--into")) return UsageError(*reason);
+  line.collect.spool = words.spool.value_or("");
+  line.collect.into = words.into.value_or("");
+  return line;
+}
+
+CommandLine CheckSets(const Words& words, const std::vector<std::string>& after_options) {
+  CommandLine line;
+  line.action = CommandLine::Action::kSets;
+  if (!after_options.empty()) return UsageError("unexpected argument: " + after_options.front());
+  if (auto reason = CheckFolder(words.spool, "--spool")) return UsageError(*reason);
+  line.sets.spool = words.spool.value_or("");
+  if (!words.expire.empty()) {
+    const std::optional<std::int32_t> days = ParseWholeNumber(words.expire);
+    if (!days || *days < 0) return UsageError("--expire needs a whole number of days: " + words.expire);
+    line.sets.expire = true;
+    line.sets.expire_days = static_cast<std::uint32_t>(*days);
+  }
+  return line;
+}
+
 CommandLine CheckRecover(Words& words, const std::vector<std::string>& after_options) {
   CommandLine line;
   line.action = CommandLine::Action::kRecover;
@@ -234,6 +303,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App* split = AddSplit(app, words);
   CLI::App* recover = AddRecover(app, words);
   CLI::App* send = AddSend(app, words);
+  CLI::App* collect = AddCollect(app, words);
+  CLI::App* sets = AddSets(app, words);
   // What follows "--" are names, whatever they look like; CLI11 sees only
   // the words before it.
   std::vector<std::string> options(argv + 1, argv + argc);
@@ -260,10 +331,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::ParseError& error) {
     return UsageError(ReasonOf(error, app));
   }
-  if (split->parsed()) return CheckSplit(words, after_options);
-  if (recover->parsed()) return CheckRecover(words, after_options);
-  if (send->parsed()) return CheckSend(words, after_options, ended);
-  return UsageError("a command is needed: split, recover or send");
+  CommandLine line = UsageError("a command is needed: split, recover, send, collect or sets");
+  if (split->parsed()) line = CheckSplit(words, after_options);
+  if (recover->parsed()) line = CheckRecover(words, after_options);
+  if (send->parsed()) line = CheckSend(words, after_options, ended);
+  if (collect->parsed()) line = CheckCollect(words, after_options);
+  if (sets->parsed()) line = CheckSets(words, after_options);
+  line.verbosity = words.quiet ? Verbosity::kQuiet : words.verbose ? Verbosity::kVerbose : Verbosity::kNormal;
+  return line;
 }
 
 }  // namespace dovetrax

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/line_report.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -43,12 +44,26 @@ struct SendCommand {
   MailOptions mail_options;
 };
 
+struct CollectCommand {
+  std::string spool;  // empty: the default spool
+  std::string into;   // empty: ~/Dovetrax
+};
+
+struct SetsCommand {
+  std::string spool;  // empty: the default spool
+  std::uint32_t expire_days = 0;
+  bool expire = false;
+};
+
 struct CommandLine {
-  enum class Action { kSplit, kRecover, kSend, kHelp, kVersion, kUsageError };
+  enum class Action { kSplit, kRecover, kSend, kCollect, kSets, kHelp, kVersion, kUsageError };
   Action action = Action::kUsageError;
   SplitCommand split;
   RecoverCommand recover;
   SendCommand send;
+  CollectCommand collect;
+  SetsCommand sets;
+  Verbosity verbosity = Verbosity::kNormal;  // -q, -v
   // The help text or the version line (for standard output), or the
   // one-line reason of a usage error.
   std::string text;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "cli/collect_command.h"
 #include "cli/command_line.h"
 #include "cli/job_folder.h"
 #include "cli/line_report.h"
@@ -35,8 +36,7 @@ int Refused(const std::string& reason) {
   return kExitUsage;
 }
 
-int Split(const SplitCommand& command, const std::string& program_folder) {
-  LineReport report(std::cerr, StandardErrorIsTerminal());
+int Split(const SplitCommand& command, LineReport& report, const std::string& program_folder) {
   JobFolder folder;
   std::string error;
   if (!folder.Enter(command.into, error)) return Refused(error);
@@ -83,8 +83,7 @@ int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bo
 // One name: the part files NAME.!1, ... when any part file of NAME is
 // there (NAME.!1 may be the one lost), otherwise the parts in the one file
 // of that name. A folder and "-" stand for the files they give.
-int Recover(const RecoverCommand& command, const std::string& program_folder) {
-  LineReport report(std::cerr, StandardErrorIsTerminal());
+int Recover(const RecoverCommand& command, LineReport& report, const std::string& program_folder) {
   JobFolder folder;
   std::string error;
   if (!folder.Enter(command.into, error)) return Refused(error);
@@ -123,14 +122,26 @@ int RunCommandLine(int argc, const char* const* argv, const std::string& program
     case CommandLine::Action::kUsageError:
       std::cerr << "dovetrax: " << line.text << " (dovetrax --help tells more)\n";
       return kExitUsage;
+    default:
+      break;
+  }
+  LineReport report(std::cerr, StandardErrorIsTerminal());
+  report.SetVerbosity(line.verbosity);
+  switch (line.action) {
     case CommandLine::Action::kSplit:
-      return Split(line.split, program_folder);
+      return Split(line.split, report, program_folder);
     case CommandLine::Action::kRecover:
-      return Recover(line.recover, program_folder);
-    case CommandLine::Action::kSend: {
-      LineReport report(std::cerr, StandardErrorIsTerminal());
+      return Recover(line.recover, report, program_folder);
+    case CommandLine::Action::kSend:
       return RunSend(line.send, report, program_folder);
-    }
+    case CommandLine::Action::kCollect:
+      // A mail filter tells only what goes wrong, unless asked for more.
+      if (line.verbosity == Verbosity::kNormal) report.SetVerbosity(Verbosity::kQuiet);
+      return RunCollect(line.collect, report, program_folder);
+    case CommandLine::Action::kSets:
+      return RunSets(line.sets, report, program_folder);
+    default:
+      break;
   }
   return kExitUsage;
 }

@@ -34,7 +34,7 @@ void LineReport::Open(const ShortText& title) {
   shown_.clear();
   total_lines_ = 0;
   succeeded_ = false;
-  Line("dovetrax: " + std::string(Trimmed(title.view())));
+  if (verbosity_ != Verbosity::kQuiet) Line("dovetrax: " + std::string(Trimmed(title.view())));
 }
 
 void LineReport::End(bool succeeded, const ShortText& done_text) {
@@ -74,19 +74,21 @@ void LineReport::LineNumber(std::uint64_t count) {
 
 void LineReport::Message(MessageLine, const ShortText& text) { Line(Trimmed(text.view())); }
 
-void LineReport::Note(const ShortText& text) { Line(Trimmed(text.view())); }
+void LineReport::Note(const ShortText& text) {
+  if (verbosity_ != Verbosity::kQuiet) Line(Trimmed(text.view()));
+}
 
 ProgramRun LineReport::RunProgram(ProgramPlace, const std::string& path, const std::vector<std::string>& args) {
   std::string command = "dovetrax: Running: " + path;
   for (const std::string& arg : args) command += " " + arg;
-  Line(command);
+  if (verbosity_ != Verbosity::kQuiet) Line(command);
   out_.flush();
   return RunPassingOutput(path, args);
 }
 
 void LineReport::Field(const std::string& label, std::string_view value) {
   const std::string text(Trimmed(value));
-  if (text.empty()) return;
+  if (text.empty() || verbosity_ == Verbosity::kQuiet) return;
   auto [entry, added] = shown_.try_emplace(label, text);
   if (!added) {
     if (entry->second == text) return;

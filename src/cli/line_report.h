@@ -18,10 +18,16 @@
 
 namespace dovetrax {
 
+// How much the report tells: kQuiet only failures and the outcome,
+// kNormal each step, kVerbose every part file too.
+enum class Verbosity : std::uint8_t { kQuiet, kNormal, kVerbose };
+
 class LineReport : public JobReport {
  public:
   // `progress`: draw the running count, redrawn in place on one line.
   LineReport(std::ostream& out, bool progress) : out_(out), progress_(progress) {}
+
+  void SetVerbosity(Verbosity verbosity) { verbosity_ = verbosity; }
 
   // True once the job ended done.
   bool succeeded() const { return succeeded_; }
@@ -60,6 +66,7 @@ class LineReport : public JobReport {
 
   std::ostream& out_;
   const bool progress_;
+  Verbosity verbosity_ = Verbosity::kNormal;
   bool succeeded_ = false;
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<std::string, std::string> shown_;  // each field's value as last written

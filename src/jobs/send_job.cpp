@@ -5,6 +5,7 @@
 
 #include "jobs/job_messages.h"
 #include "jobs/part_census.h"
+#include "jobs/spool_holding.h"
 #include "mail/part_message.h"
 #include "parity/parity_layout.h"
 #include "platform/files/descriptor_io.h"
@@ -38,20 +39,6 @@ std::optional<std::string> ReadWhole(const ShortText& name) {
   return bytes;
 }
 
-// "1-3, 7": runs of numbers in order as ranges.
-std::string NumberRuns(const std::vector<std::uint32_t>& numbers) {
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t end = i;
-    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(numbers[i]);
-    if (end > i) text += "-" + std::to_string(numbers[end]);
-    i = end + 1;
-  }
-  return text;
-}
-
 // "NAME part i of N", "NAME parity j of M", or of a file with several
 // parts "NAME parts 1-12 of 12".
 std::string SubjectOf(const std::vector<CensusPart>& parts) {
@@ -65,10 +52,8 @@ std::string SubjectOf(const std::vector<CensusPart>& parts) {
   for (const CensusPart& part : parts) {
     if (!part.parity) numbers.push_back(part.number);
   }
-  std::sort(numbers.begin(), numbers.end());
-  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   const bool parity = std::any_of(parts.begin(), parts.end(), [](const CensusPart& p) { return p.parity; });
-  std::string subject = name + " parts " + NumberRuns(numbers) + " of " + std::to_string(first.set.total_parts);
+  std::string subject = name + " parts " + NumberRunsText(numbers, ", ") + " of " + std::to_string(first.set.total_parts);
   return parity ? subject + " with parity" : subject;
 }
 

@@ -78,6 +78,24 @@ TEST(CommandLine, SendAndSplitMailTakeAddressesAndTheirOptions) {
   EXPECT_EQ(line.split.mail_options.sendmail, "/bin/m");
 }
 
+TEST(CommandLine, CollectAndSetsTakeTheSpoolAndTheFolder) {
+  CommandLine line = Parse({"collect"});
+  ASSERT_EQ(line.action, CommandLine::Action::kCollect) << line.text;
+  EXPECT_TRUE(line.collect.spool.empty());
+  EXPECT_TRUE(line.collect.into.empty());
+  line = Parse({"collect", "--spool", "s", "-C", "out", "-v"});
+  ASSERT_EQ(line.action, CommandLine::Action::kCollect) << line.text;
+  EXPECT_EQ(line.collect.spool, "s");
+  EXPECT_EQ(line.collect.into, "out");
+  EXPECT_EQ(line.verbosity, Verbosity::kVerbose);
+  line = Parse({"sets", "--expire", "30"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSets) << line.text;
+  EXPECT_TRUE(line.sets.expire);
+  EXPECT_EQ(line.sets.expire_days, 30u);
+  line = Parse({"split", "-q", "A"});
+  EXPECT_EQ(line.verbosity, Verbosity::kQuiet);
+}
+
 TEST(CommandLine, HelpAndVersionAnswer) {
   CommandLine line = Parse({"--help"});
   EXPECT_EQ(line.action, CommandLine::Action::kHelp);
@@ -129,6 +147,10 @@ TEST(CommandLine, EachWrongLineGivesItsReason) {
       {{"split", "A", "--mail", "-t"}, "an address begins with '-': \"-t\""},
       {{"split", "A", "--mail", "a@b", "--from", "x\ty"}, "--from: an address holds a blank: \"x\\ty\""},
       {{"split", "A", "--from", "x@y"}, "--from and --sendmail need --mail"},
+      {{"collect", "x"}, "unexpected argument: x"},
+      {{"collect", "--spool", ""}, "--spool needs a folder"},
+      {{"sets", "--expire", "x"}, "--expire needs a whole number of days: x"},
+      {{"recover", "-q", "-v", "A"}, "--quiet excludes --verbose"},
   };
   for (const WrongLine& c : cases) {
     const CommandLine line = Parse(c.words);

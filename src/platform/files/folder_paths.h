@@ -21,6 +21,10 @@ std::optional<std::vector<std::string>> FilesInFolder(const std::string& path);
 // The current folder as an absolute path; empty when it cannot be told.
 std::string CurrentFolder();
 
+// This user's home folder: HOME when it is an absolute path, else the
+// password database's; empty when neither tells.
+std::string HomeFolder();
+
 // Makes the folder the current one; false with errno set when it cannot be.
 bool ChangeFolder(const std::string& path);
 
