@@ -16,27 +16,79 @@ int HexValue(char c) {
   return -1;
 }
 
-std::string Escape(std::string_view name, bool keep_blanks) {
+void AppendEscaped(std::string& out, char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  out.push_back('%');
+  out.push_back(kHexDigits[c >> 4]);
+  out.push_back(kHexDigits[c & 15]);
+}
+
+// The length of the UTF-8 character at the start of `bytes` when it is a
+// whole character in its shortest form and no control character; 0
+// otherwise. C1 controls (U+0080..U+009F) are controls as much as C0 ones.
+std::size_t PrintableCharacterLength(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  std::size_t length = 0;
+  char32_t ch = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    ch = lead & 0x1F;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    ch = lead & 0x0F;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    ch = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (byte(i) & 0x3F);
+  }
+  const bool surrogate = ch >= 0xD800 && ch <= 0xDFFF;
+  const bool control = ch <= 0x9F;
+  if (ch < least || surrogate || ch > 0x10FFFF || control) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string EscapeName(std::string_view name) {
   std::string escaped;
   escaped.reserve(name.size());
   for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (StandsForItself(c) || (keep_blanks && c == ' ')) {
+    if (StandsForItself(static_cast<unsigned char>(ch))) {
       escaped.push_back(ch);
     } else {
-      escaped.push_back('%');
-      escaped.push_back(kHexDigits[c >> 4]);
-      escaped.push_back(kHexDigits[c & 15]);
+      AppendEscaped(escaped, ch);
     }
   }
   return escaped;
 }
 
-}  // namespace
-
-std::string EscapeName(std::string_view name) { return Escape(name, false); }
-
-std::string PrintableName(std::string_view name) { return Escape(name, true); }
+std::string PrintableName(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  while (!name.empty()) {
+    std::size_t length = PrintableCharacterLength(name);
+    if (length > 0) {
+      shown.append(name.substr(0, length));
+    } else {
+      length = 1;
+      AppendEscaped(shown, name.front());
+    }
+    name.remove_prefix(length);
+  }
+  return shown;
+}
 
 std::optional<std::string> UnescapeName(std::string_view escaped) {
   std::string name;

@@ -79,7 +79,30 @@ TEST(NameEscape, RefusesBrokenEscapes) {
   for (const char* escaped : {"%", "%2", "%G0", "a%2"}) {
     EXPECT_FALSE(UnescapeName(escaped)) << escaped;
   }
-  EXPECT_EQ(PrintableName("my file\x1b[2J"), "my file%1B[2J");
+}
+
+// Names in messages: printable UTF-8 as it is, blanks and '%' too; control
+// bytes and bytes of invalid UTF-8 escaped, so the terminal is given no
+// control character.
+TEST(NameEscape, PrintableNamesKeepPrintableUtf8) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } kCases[] = {
+      {"caf\xC3\xA9 100%.zip", "caf\xC3\xA9 100%.zip"},
+      {"\xC3\x87\xC3\x87.txt", "\xC3\x87\xC3\x87.txt"},     // two-byte characters
+      {"\xE2\x82\xAC\xF0\x9F\x98\x80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},  // three and four bytes
+      {"my file\x1b[2J", "my file%1B[2J"},                  // C0 control
+      {"a\x7F" "b", "a%7Fb"},                               // DEL
+      {"a\xC2\x9B" "b", "a%C2%9Bb"},                         // C1 control (CSI) in UTF-8
+      {"caf\xE9", "caf%E9"},                                // Latin-1, not UTF-8
+      {"\xC3", "%C3"},                                      // cut short at the end
+      {"\xC0\xAF", "%C0%AF"},                                // overlong '/'
+      {"\xED\xA0\x80", "%ED%A0%80"},                          // surrogate
+      {"\xF4\x90\x80\x80", "%F4%90%80%80"},                    // past U+10FFFF
+      {"\xE2\x82" "A", "%E2%82A"},                             // broken off by ASCII
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PrintableName(c.name), c.shown) << c.shown;
 }
 
 TEST(VekName, IsTheStemOfTheLastComponent) {

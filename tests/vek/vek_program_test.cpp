@@ -114,6 +114,23 @@ TEST_F(VekProgram, KeepsOddNamesAndFindsTheSourceElsewhere) {
   EXPECT_EQ(ReadFile(receiver() / name), data);
 }
 
+// Its messages show a UTF-8 name as it is, and a control byte escaped.
+TEST_F(VekProgram, MessagesShowNamesAsTheyAre) {
+  const std::string name = "caf\xC3\xA9 \xC3\x87.bin";
+  WriteFile(sender() / name, "data");
+  const test::Run encoded = RunVek(sender(), {name});
+  ASSERT_EQ(encoded.status, 0) << encoded.err;
+  EXPECT_NE(encoded.out.find("caf\xC3\xA9 \xC3\x87.VEK"), std::string::npos) << encoded.out;
+  const test::Run decoded = Decode(ReadFile(sender() / "caf\xC3\xA9 \xC3\x87.VEK"));
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  EXPECT_NE(decoded.out.find("restored caf\xC3\xA9 \xC3\x87.bin ("), std::string::npos) << decoded.out;
+
+  const test::Run missing = RunVek(sender(), {"gone\x1b[2J.bin"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.err.find("gone%1B[2J.bin"), std::string::npos) << missing.err;
+  EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+}
+
 TEST_F(VekProgram, ReplacesNameVekUnderTheSpellingAlreadyThere) {
   WriteFile(sender() / "DEMO.VEK", "left by an earlier run\r\n");
   Encode("demo.zip", "new content");
