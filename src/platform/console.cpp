@@ -39,30 +39,48 @@ void Console::Write(std::string_view text) {
   Touch();
 }
 
-void Console::WriteTeletype(std::string_view bytes) {
+void Console::TeletypeLineFeed(const TextWindow& window) {
+  if (++cursor_.row <= window.bottom) return;
+  if (window.rows() == kScreenRows && window.columns() == kScreenColumns) {
+    screen_.ScrollUp(attribute_);
+  } else {
+    screen_.ScrollUp(attribute_, window.left, window.top, window.right, window.bottom);
+  }
+  cursor_.row = window.bottom;
+}
+
+void Console::TeletypeGlyph(char c, const TextWindow& window) {
+  screen_.Put(cursor_.column, cursor_.row, Cell{static_cast<std::uint8_t>(c), attribute_});
+  if (++cursor_.column <= window.right) return;
+  cursor_.column = window.left;
+  TeletypeLineFeed(window);
+}
+
+void Console::WriteTeletype(std::string_view bytes, const TextWindow& window) {
+  if (!window.Holds(cursor_.column, cursor_.row)) {
+    cursor_.column = window.left;
+    cursor_.row = window.top;
+  }
   for (char c : bytes) {
     switch (c) {
       case '\r':
-        cursor_.column = 1;
+        cursor_.column = window.left;
         break;
       case '\n':
-        if (++cursor_.row > kScreenRows) {
-          screen_.ScrollUp(attribute_);
-          cursor_.row = kScreenRows;
-        }
+        TeletypeLineFeed(window);
         break;
       case '\b':
-        if (cursor_.column > 1) --cursor_.column;
+        if (cursor_.column > window.left) --cursor_.column;
         break;
       case '\t':
-        do Write(' ');
-        while ((cursor_.column - 1) % 8 != 0);
+        do TeletypeGlyph(' ', window);
+        while ((cursor_.column - window.left) % 8 != 0);
         break;
       case '\a':
         backend_.Bell();
         break;
       default:
-        Write(c);
+        TeletypeGlyph(c, window);
     }
   }
   Touch();

@@ -14,6 +14,20 @@
 
 namespace dovetrax {
 
+// The rectangle of the screen that an outside program's output is kept in
+// (columns left..right, rows top..bottom): its lines wrap at the right
+// column back to the left one and scroll inside it, so nothing around it
+// is written. The whole screen unless told otherwise.
+struct TextWindow {
+  int left = 1;
+  int top = 1;
+  int right = kScreenColumns;
+  int bottom = kScreenRows;
+  int columns() const { return right - left + 1; }
+  int rows() const { return bottom - top + 1; }
+  bool Holds(int column, int row) const { return column >= left && column <= right && row >= top && row <= bottom; }
+};
+
 class Console {
  public:
   Console(ScreenMemory& screen, Backend& backend);
@@ -36,9 +50,13 @@ class Console {
   // obeyed.
   void Write(std::string_view text);
   void Write(char c);
-  // Teletype rules for an outside program's output: CR, LF, backspace, tab
-  // and bell are obeyed; every other byte is a glyph.
-  void WriteTeletype(std::string_view bytes);
+  // Teletype rules for an outside program's output, inside `window`: CR
+  // goes to its left column, LF down a row, backspace back a column, tab to
+  // the next stop eight columns apart from its left column, bell to the
+  // terminal; every other byte is a glyph. Past the right column a line goes
+  // on at the left one of the next row; past the bottom row the window's
+  // rows scroll up. A cursor outside the window starts at its top left.
+  void WriteTeletype(std::string_view bytes, const TextWindow& window = TextWindow{});
   void ClearScreen();
 
   // Plain key read: a plain key's code, or 0 and then the scan code of an
@@ -61,6 +79,8 @@ class Console {
 
  private:
   void Advance();
+  void TeletypeGlyph(char c, const TextWindow& window);
+  void TeletypeLineFeed(const TextWindow& window);
   std::optional<InputEvent> NextEvent(int timeout_ms);
 
   ScreenMemory& screen_;

@@ -92,8 +92,9 @@ ChildImage PrepareImage(const std::string& path, const std::vector<std::string>&
 // The parent's side of a run: output to the console, keys to the child.
 class ChildRelay {
  public:
-  ChildRelay(Console& console, int master, pid_t pid)
+  ChildRelay(Console& console, const TextWindow& window, int master, pid_t pid)
       : console_(console),
+        window_(window),
         master_(master),
         pid_(pid),
         exit_fd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))),
@@ -122,7 +123,7 @@ class ChildRelay {
       const bool drawn = DrawOutput(exit_status_ ? kDrainMs : kPollMs);
       if (!drawn && exit_status_) break;
     }
-    console_.WriteTeletype(filter_.Finish());
+    console_.WriteTeletype(filter_.Finish(), window_);
     Show();
     return *exit_status_;
   }
@@ -200,7 +201,7 @@ class ChildRelay {
     char buffer[4096];
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n > 0) {
-      console_.WriteTeletype(filter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))));
+      console_.WriteTeletype(filter_.Feed(std::string_view(buffer, static_cast<std::size_t>(n))), window_);
       unflushed_ = true;
       if (console_.clock().NowMs() - shown_ms_ >= kShowEveryMs) Show();
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -216,6 +217,7 @@ class ChildRelay {
   }
 
   Console& console_;
+  const TextWindow window_;
   const int master_;
   const pid_t pid_;
   const int exit_fd_;  // readable once the child has ended; -1 where there is none
@@ -232,11 +234,12 @@ class ChildRelay {
 
 }  // namespace
 
-ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args) {
+ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args,
+                         const TextWindow& window) {
   const ChildImage image = PrepareImage(path, args);
   winsize size{};
-  size.ws_row = kScreenRows;
-  size.ws_col = kScreenColumns;
+  size.ws_row = static_cast<unsigned short>(window.rows());
+  size.ws_col = static_cast<unsigned short>(window.columns());
   int master = -1;
   int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &size) < 0) return {};
@@ -276,7 +279,7 @@ ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::v
     return {};
   }
   signals::SetRunningChild(pid);
-  ChildRelay relay(console, master, pid);
+  ChildRelay relay(console, window, master, pid);
   const int status = relay.Run();
   signals::SetRunningChild(0);
   close(master);

@@ -1,8 +1,10 @@
-// Runs an outside program on a pseudo-terminal of 80x25, synchronously.
+// Runs an outside program on a pseudo-terminal, synchronously. The
+// terminal is the size of the text window its output is kept in (the whole
+// 80x25 screen unless told otherwise).
 // No shell is involved: `path` is executed with argv[0] = path and `args`
 // after it, TERM=dumb in its environment, every signal at its default and
 // none blocked. What the program writes is drawn at the console's cursor in
-// the current attribute by the teletype rules (escape sequences dropped,
+// the current attribute, inside the text window, by the teletype rules (escape sequences dropped,
 // UTF-8 as code page 437, see program_output_filter.h); keys typed meanwhile
 // reach it as a terminal would send them (key_decoder.h). The run ends when
 // the program has exited and its output has been drawn. Ctrl-C reaches the
@@ -32,6 +34,7 @@ struct ProgramRun {
 // The name of the environment variable that gives the report descriptor.
 inline constexpr char kReportDescriptorVariable[] = "DOVETRAX_REPORT_FD";
 
-ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args);
+ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args,
+                         const TextWindow& window = TextWindow{});
 
 }  // namespace dovetrax

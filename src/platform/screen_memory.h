@@ -40,6 +40,10 @@ class ScreenMemory {
   void Fill(Cell cell) { cells_.fill(cell); }
   // Moves every row up one and blanks row 25 in `attribute`.
   void ScrollUp(std::uint8_t attribute);
+  // The same inside the rectangle of columns left..right and rows
+  // top..bottom: its rows move up one, its bottom row is blanked, and
+  // nothing outside it changes.
+  void ScrollUp(std::uint8_t attribute, int left, int top, int right, int bottom);
 
   // The characters of one row (or of columns first..last), as stored.
   std::string RowText(int row) const { return Text(1, kScreenColumns, row); }

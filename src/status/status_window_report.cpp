@@ -41,9 +41,13 @@ constexpr std::uint8_t kMessageRow = 18;
 // shorter text wipes a longer one.
 constexpr std::uint8_t kPartsRow = 17;
 constexpr std::size_t kPartsWidth = 54;
-// Where the converter's output starts, below the fields.
+// Where the converter's output starts, below the fields, and the text
+// window it is kept in: the rows the window keeps empty for it, between
+// the frame's two sides. It wraps and scrolls there, never onto the message
+// row, the frame, the shadow or the desktop.
 constexpr int kProgramColumn = 7;
 constexpr int kProgramRow = 16;
+constexpr TextWindow kProgramWindow{kStatusWindowLeft + 1, 15, kStatusWindowRight - 1, 17};
 constexpr int kLastValueColumn = kStatusWindowRight;
 
 // A value at its cell, cut at the right frame.
@@ -142,11 +146,13 @@ void StatusWindowReport::ProgramNotFound(const ShortText& message) {
 
 ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string& path,
                                           const std::vector<std::string>& args) {
+  TextWindow window;
   if (place == ProgramPlace::kStatusWindow) {
     console_.GotoXY(kProgramColumn, kProgramRow);
     console_.SetTextAttr(kValueAttribute);
+    window = kProgramWindow;
   }
-  const ProgramRun run = RunOnTerminal(console_, path, args);
+  const ProgramRun run = RunOnTerminal(console_, path, args, window);
   console_.SetTextAttr(kValueAttribute);
   return run;
 }

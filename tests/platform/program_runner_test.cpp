@@ -73,6 +73,37 @@ TEST_F(ProgramRunnerTest, OutputPastRow25Scrolls) {
   EXPECT_EQ(pc_.console().WhereY(), 25);
 }
 
+// Inside a text window the program's terminal is the window's size, its
+// lines wrap at the window's right column back to its left one and scroll
+// inside it; no cell around it changes.
+TEST_F(ProgramRunnerTest, OutputStaysInsideItsTextWindow) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) pc_.screen().Put(column, row, Cell{177, 0x1F});
+  }
+  const ScreenMemory before = pc_.screen();
+  const TextWindow window{6, 15, 74, 17};
+  pc_.console().GotoXY(7, 16);
+  pc_.console().SetTextAttr(0x7E);
+  const ProgramRun run = RunOnTerminal(pc_.console(), "/bin/sh",
+                                       {"-c", "printf '%070d\\tT\\r\\n' 0; printf '%s' \"$(stty size)\""}, window);
+  EXPECT_EQ(run.exit_status, 0);
+  // The 70 zeros from column 7 wrapped at column 74 back to column 6, the
+  // tab stopped at a multiple of eight columns from there, and the window
+  // scrolled once to take the terminal's size, "3 69".
+  EXPECT_EQ(Text(6, 74, 15), "\xB1" + std::string(68, '0'));
+  EXPECT_EQ(Text(6, 14, 16), "00      T");
+  EXPECT_EQ(Text(6, 10, 17), "3 69 ");
+  EXPECT_EQ(At(74, 17).attribute, 0x7E);  // the scrolled-in row is blank in the current attribute
+  EXPECT_EQ(pc_.console().WhereX(), 10);
+  EXPECT_EQ(pc_.console().WhereY(), 17);
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (window.Holds(column, row)) continue;
+      EXPECT_EQ(At(column, row), before.At(column, row)) << column << "," << row;
+    }
+  }
+}
+
 TEST_F(ProgramRunnerTest, EscapeSequencesDroppedAndUtf8Mapped) {
   Sh("printf '\\033[1;31mcaf\\303\\251\\033]0;title\\007!\\033[0m'");
   EXPECT_EQ(Text(1, 6, 1), "caf\x82! ");
