@@ -9,6 +9,7 @@
 #include "entry/line_editor.h"
 #include "jobs/job_messages.h"
 #include "jobs/set_files.h"
+#include "platform/cp437.h"
 #include "platform/files/file_exists.h"
 #include "platform/utf8.h"
 #include "text/text_utils.h"
@@ -137,6 +138,10 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mod
     // The picker's name is used as it comes, in its own letter case.
     name = kit.PickFile("*.*", status);
     if (name.empty()) status = kNoNamePicked;
+  } else if (status == 0) {
+    // Typed in code page 437; the file system spells the names in UTF-8,
+    // so a typed Ç finds the file whose name holds U+00C7.
+    name = ShortText(Cp437ToUtf8(name.view()));
   }
   if (status != 0) {
     kit.CloseWindow();
@@ -145,7 +150,7 @@ void JobDialog(Kit& kit, JobContext& job, const ShortText& title, bool split_mod
 
   if (!split_mode) name = StripExtension(name) + ".!1";
   if (split_mode ? !FileExists(name) : !AnyPartFileOf(StripExtension(name))) {
-    // A picked name is the file system's UTF-8; the screen shows code page 437.
+    // The name is the file system's UTF-8; the screen shows code page 437.
     return ShowMessageAndClose(job, MissingFileMessage(ShortText(Utf8ToCp437(StripPath(name)))), kMissingFileWaitMs);
   }
   if (!split_mode) {

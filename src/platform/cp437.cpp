@@ -146,4 +146,18 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x80) {
+      utf8.push_back(c);
+    } else {
+      AppendUtf8(utf8, Cp437ToUnicode(code));
+    }
+  }
+  return utf8;
+}
+
 }  // namespace dovetrax

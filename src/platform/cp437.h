@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace dovetrax {
 
@@ -32,5 +33,10 @@ NarrowGlyph Cp437ToNarrow(std::uint8_t code);
 
 // Appends the UTF-8 form of `ch`.
 void AppendUtf8(std::string& out, char32_t ch);
+
+// A text in code page 437 (what the keyboard typed) in UTF-8, the file
+// system's spelling: ASCII as it is, each code from 128 up as the UTF-8 of
+// its glyph, so a typed Ç (128) becomes U+00C7.
+std::string Cp437ToUtf8(std::string_view text);
 
 }  // namespace dovetrax

@@ -227,6 +227,24 @@ TEST_F(JobDialogTest, APickedNameInTheMissingFileMessageIsDrawnAsItIs) {
   ExpectNoJob();
 }
 
+// A character typed outside ASCII arrives in code page 437 (Ç is 128, the
+// one the line editor takes) and
+// finds the file whose UTF-8 name holds it; the name reaches the job in
+// UTF-8, and the message of a missing one shows the characters typed.
+TEST_F(JobDialogTest, TypedCodePage437FindsTheUtf8Name) {
+  dir.Write("work/\xC3\x87\xC3\x87\xC3\x87.txt", "text");
+  dir.Write("work/\xC3\x87\xC3\x87\xC3\x87.!1", "=== TOP\r\n");
+  Split("\x80\x80\x80.txt\rn5\r");
+  EXPECT_TRUE(ShownAlone("Enter filename: \x80\x80\x80.txt")) << "the echo, as typed";
+  ExpectSplit("\xC3\x87\xC3\x87\xC3\x87.TXT", "", 5);
+  split_.reset();
+  Recover("\x80\x80\x80.txt\r");
+  EXPECT_EQ(recover_, "\xC3\x87\xC3\x87\xC3\x87.!1");
+  recover_.reset();
+  Split("\x80\x80.txt\r");  // ÇÇ.txt is not there
+  ExpectMessage(kE02 + "\x80\x80.TXT"s, kE02WaitMs);
+}
+
 struct MissingCase {
   const char* what;
   std::string keys;

@@ -38,6 +38,15 @@ TEST(Cp437, EveryCodeRoundTrips) {
   EXPECT_EQ(glyphs.size(), 255u);
 }
 
+// What the keyboard typed, in the file system's spelling: ASCII, control
+// codes included, stays; the codes above 127 become their glyphs' UTF-8.
+TEST(Cp437, TypedTextInUtf8) {
+  EXPECT_EQ(Cp437ToUtf8("\x80\x80\x80.TXT"), "\xC3\x87\xC3\x87\xC3\x87.TXT");
+  EXPECT_EQ(Cp437ToUtf8("caf\x82 \x9C\xE1\xFE"), "caf\xC3\xA9 \xC2\xA3\xC3\x9F\xE2\x96\xA0");
+  EXPECT_EQ(Cp437ToUtf8(std::string("a\tb\x01", 4)), std::string("a\tb\x01", 4));
+  EXPECT_EQ(Cp437ToUtf8(""), "");
+}
+
 TEST(Cp437, UnicodeToCode) {
   EXPECT_EQ(UnicodeToCp437(U'a'), 'a');
   EXPECT_EQ(UnicodeToCp437(U'\t'), '\t');
