@@ -54,6 +54,8 @@ class LineReport : public JobReport {
   void LineNumber(std::uint64_t count) override;
 
   void Message(MessageLine line, const ShortText& text) override;
+  // Every part a line names, however many.
+  void Parts(const PartsLine& line) override { Line(line.Whole()); }
   void Note(const ShortText& text) override;
   ProgramRun RunProgram(ProgramPlace place, const std::string& path,
                         const std::vector<std::string>& args) override;

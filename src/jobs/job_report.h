@@ -71,20 +71,31 @@ class JobReport {
   virtual void Note(const ShortText& /*text*/) {}
   void LastMessage(const ShortText& text) { Message(MessageLine::kLast, text); }
 
-  // Parts named (recover), on the kParts line in the words of
-  // part_list_text.h, as long as PartsWidth() allows.
+  // A line that names parts (recover), on the kParts line. The status
+  // window fits it to the rows it has; the command line tells it whole.
+  virtual void Parts(const PartsLine& line) { Message(MessageLine::kParts, line.Fitted(PartsWidth())); }
+  // The width a kParts text has where it is shown.
   virtual std::size_t PartsWidth() const { return ShortText::kMaxLength; }
   // Every part number of the set that is missing, and the set's total.
   void MissingParts(const std::vector<std::uint32_t>& missing, std::uint32_t total) {
-    Message(MessageLine::kParts, MissingPartsText(missing, total, PartsWidth()));
+    Parts(PartsLine::Lost(missing, {}, total, 0));
+  }
+  // Missing and damaged parts with too little parity: how many more it needs.
+  void LostParts(const std::vector<std::uint32_t>& missing, const std::vector<std::uint32_t>& damaged,
+                 std::uint32_t total, std::uint32_t needed) {
+    Parts(PartsLine::Lost(missing, damaged, total, needed));
   }
   // The part files that hold damaged lines, with the parts they gave.
-  void DamagedParts(const std::vector<NamedPart>& parts) {
-    Message(MessageLine::kParts, DamagedPartsText(parts, PartsWidth()));
+  void DamagedParts(const std::vector<NamedPart>& parts, std::uint32_t total) {
+    Parts(PartsLine::DamagedFiles(parts, total));
   }
   // Second copies of parts, unlike the first, that were left out.
-  void SecondCopies(const std::vector<NamedPart>& parts) {
-    Message(MessageLine::kParts, SecondCopiesText(parts, PartsWidth()));
+  void SecondCopies(const std::vector<NamedPart>& parts, std::uint32_t total) {
+    Parts(PartsLine::SecondCopies(parts, total));
+  }
+  // Parts rebuilt from parity.
+  void RebuiltParts(const std::vector<std::uint32_t>& parts, std::uint32_t total) {
+    Parts(PartsLine::Rebuilt(parts, total));
   }
 
   // Outside programs. ProgramNotFound reports the F(01) message (with the

@@ -154,7 +154,7 @@ void NameDamagedParts(Gathering& g, const std::string& report) {
     });
     if (hit) named.push_back(NamedPart{StripPath(g.files[part.file]), part.number});
   }
-  if (!named.empty()) g.job.report.DamagedParts(named);
+  if (!named.empty()) g.job.report.DamagedParts(named, g.assembly.key()->total_parts);
 }
 
 // Scan, checksum test, conversion back; false after a failure, whose
@@ -237,7 +237,7 @@ void NameSecondCopies(Gathering& g) {
   for (const PartAssembly::SecondCopy& copy : g.assembly.second_copies()) {
     copies.push_back(NamedPart{StripPath(g.files[copy.file]), copy.number});
   }
-  if (!copies.empty()) g.job.report.SecondCopies(copies);
+  if (!copies.empty()) g.job.report.SecondCopies(copies, g.assembly.key()->total_parts);
 }
 
 RecoverOutcome Outcome(const Gathering& g, bool done) {
@@ -256,8 +256,7 @@ RecoverOutcome Outcome(const Gathering& g, bool done) {
 // are named, with how many more parity parts it takes.
 void ReportTooFew(Gathering& g, const ParityRepair& repair) {
   const RebuildPlan& plan = repair.plan;
-  g.job.report.Message(MessageLine::kParts, LostPartsText(plan.missing, plan.damaged, g.assembly.key()->total_parts,
-                                                          plan.shortfall, g.job.report.PartsWidth()));
+  g.job.report.LostParts(plan.missing, plan.damaged, g.assembly.key()->total_parts, plan.shortfall);
 }
 
 // Parity, where parts are missing or the text failed its checksum: kRebuilt
@@ -344,9 +343,7 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
   job.state.recovery_finished = true;
   std::vector<std::uint32_t> rebuilt;
   const bool done = Conclude(g, gathered, stem, true, rebuilt);
-  if (done && !rebuilt.empty()) {
-    job.report.Message(MessageLine::kParts, RebuiltPartsText(rebuilt, job.report.PartsWidth()));
-  }
+  if (done && !rebuilt.empty()) job.report.RebuiltParts(rebuilt, g.assembly.key()->total_parts);
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }
@@ -369,9 +366,7 @@ RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, co
   const ShortText stem = g.assembly.key() ? StripExtension(StripPath(g.assembly.key()->name)) : StripExtension(first);
   std::vector<std::uint32_t> rebuilt;
   const bool done = Conclude(g, gathered, stem, false, rebuilt);
-  if (done && !rebuilt.empty()) {
-    job.report.Message(MessageLine::kParts, RebuiltPartsText(rebuilt, job.report.PartsWidth()));
-  }
+  if (done && !rebuilt.empty()) job.report.RebuiltParts(rebuilt, g.assembly.key()->total_parts);
   job.report.End(done, "Recover file DONE      ");
   return Outcome(g, done);
 }

@@ -33,14 +33,10 @@ constexpr std::uint8_t kMainFileRow = 7;
 constexpr std::uint8_t kDestinationRow = 8;
 constexpr std::uint8_t kTotalPartsRow = 10;
 constexpr std::uint8_t kFileSizeRow = 12;
-// The last message stands one column right of the State value's column.
+// A message on the archiver screen stands where it would in the status
+// window.
 constexpr std::uint8_t kMessageColumn = 21;
 constexpr std::uint8_t kMessageRow = 18;
-// The parts named stand on the row above the last message, from the same
-// column to the window's right frame, in blanks to the frame so that a
-// shorter text wipes a longer one.
-constexpr std::uint8_t kPartsRow = 17;
-constexpr std::size_t kPartsWidth = 54;
 // Where the converter's output starts, below the fields, and the text
 // window it is kept in: the rows the window keeps empty for it, between
 // the frame's two sides. It wraps and scrolls there, never onto the message
@@ -63,6 +59,9 @@ void PutName(Console& console, std::uint8_t column, std::uint8_t row, std::strin
 }  // namespace
 
 void StatusWindowReport::Open(const ShortText& title) {
+  rows_.Reset();
+  archiver_open_ = false;
+  archiver_message_.reset();
   if (windows_ == nullptr) return;
   cursor_->HideCursor();
   ShowStatusPanel(*windows_, title);
@@ -71,7 +70,7 @@ void StatusWindowReport::Open(const ShortText& title) {
 void StatusWindowReport::End(bool succeeded, const ShortText& done_text) {
   if (succeeded) {
     PutValue(console_, kLeft, kStateRow, done_text);
-    PutValue(console_, kMessageColumn, kMessageRow, "PRESS ANY KEY ...");
+    rows_.Done("PRESS ANY KEY ...");
   } else {
     PutValue(console_, kLeft, kStateRow, "PRESS ANY KEY ...     ");
   }
@@ -124,18 +123,18 @@ void StatusWindowReport::ClearLineNumber() { PutValue(console_, kLeft, kLineNumb
 void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
   switch (line) {
     case MessageLine::kLast:
-      PutName(console_, kMessageColumn, kMessageRow, text);
+      if (archiver_open_) {
+        PutName(console_, kMessageColumn, kMessageRow, text);
+        archiver_message_ = text;
+      } else {
+        rows_.Message(text);
+      }
       break;
-    case MessageLine::kParts: {
-      ShortText line(text.view().substr(0, kPartsWidth));
-      while (line.size() < kPartsWidth) line += " ";
-      PutField(console_, kMessageColumn, kPartsRow, line);
+    case MessageLine::kParts:
+      rows_.PartsText(text);
       break;
-    }
   }
 }
-
-std::size_t StatusWindowReport::PartsWidth() const { return kPartsWidth; }
 
 void StatusWindowReport::ProgramNotFound(const ShortText& message) {
   LastMessage(message);
@@ -146,13 +145,16 @@ void StatusWindowReport::ProgramNotFound(const ShortText& message) {
 
 ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string& path,
                                           const std::vector<std::string>& args) {
-  TextWindow window;
-  if (place == ProgramPlace::kStatusWindow) {
-    console_.GotoXY(kProgramColumn, kProgramRow);
+  if (place != ProgramPlace::kStatusWindow) {
+    const ProgramRun run = RunOnTerminal(console_, path, args);
     console_.SetTextAttr(kValueAttribute);
-    window = kProgramWindow;
+    return run;
   }
-  const ProgramRun run = RunOnTerminal(console_, path, args, window);
+  console_.GotoXY(kProgramColumn, kProgramRow);
+  console_.SetTextAttr(kValueAttribute);
+  const ScreenMemory before = console_.screen();
+  const ProgramRun run = RunOnTerminal(console_, path, args, kProgramWindow);
+  rows_.ProgramWrote(before);
   console_.SetTextAttr(kValueAttribute);
   return run;
 }
@@ -161,12 +163,19 @@ void StatusWindowReport::OpenArchiver(const ShortText& title) {
   if (windows_ == nullptr) return;
   cursor_->RestoreCursor();
   OpenArchiverScreen(*windows_, title);
+  archiver_open_ = true;
 }
 
+// What the archiver screen said (the archiver not found, the archive not
+// unpacked) is said again in the status window, and the closing screen
+// still says it.
 void StatusWindowReport::CloseArchiver() {
   if (windows_ == nullptr) return;
   windows_->CloseWindow();
   cursor_->HideCursor();
+  archiver_open_ = false;
+  if (archiver_message_) rows_.MessageOutlivingTheJob(*archiver_message_);
+  archiver_message_.reset();
 }
 
 }  // namespace dovetrax

@@ -1,11 +1,16 @@
 // The job report of the full-screen program: every field in its place in
-// the status window (status_window.h), the converter's output below the
-// fields, the archivers on their own screen, the closing prompt and wait.
+// the status window (status_window.h), the messages and the lines that
+// name parts on its bottom rows (message_rows.h), the converter's output
+// below the fields, the archivers on their own screen, the closing prompt
+// and wait.
 #pragma once
+
+#include <optional>
 
 #include "entry/cursor_control.h"
 #include "jobs/job_report.h"
 #include "kit/windows.h"
+#include "status/message_rows.h"
 
 namespace dovetrax {
 
@@ -34,7 +39,8 @@ class StatusWindowReport : public JobReport {
   Console* LineNumberScreen() override { return &console_; }
 
   void Message(MessageLine line, const ShortText& text) override;
-  std::size_t PartsWidth() const override;
+  void Parts(const PartsLine& line) override { rows_.Parts(line); }
+  std::size_t PartsWidth() const override { return MessageRows::kPartsWidth; }
 
   void ProgramNotFound(const ShortText& message) override;
   ProgramRun RunProgram(ProgramPlace place, const std::string& path,
@@ -46,6 +52,11 @@ class StatusWindowReport : public JobReport {
   Console& console_;
   Windows* windows_ = nullptr;
   CursorControl* cursor_ = nullptr;
+  MessageRows rows_{console_};
+  bool archiver_open_ = false;
+  // The message shown on the archiver screen, for the status window's
+  // message row once the screen is closed.
+  std::optional<ShortText> archiver_message_;
 };
 
 }  // namespace dovetrax

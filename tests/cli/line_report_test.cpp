@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "jobs/line_count_field.h"
@@ -31,6 +32,25 @@ TEST(LineReport, WritesEachFieldOnceAndMessagesAsTheyAre) {
             "dovetrax: Checksum: 0x1A2B\n"
             "DOVETRAX: F(04) Fata error!   DEMO.!3 missing.\n");
   EXPECT_FALSE(report.succeeded());
+}
+
+// The lines that name parts are told whole, however many parts they name.
+TEST(LineReport, TellsEveryPartALineNames) {
+  std::ostringstream out;
+  LineReport report(out, false);
+  std::vector<std::uint32_t> missing;
+  std::string runs;
+  for (std::uint32_t n = 2; n <= 400; n += 2) {
+    missing.push_back(n);
+    runs += (runs.empty() ? "" : ", ") + std::to_string(n);
+  }
+  report.MissingParts(missing, 400);
+  report.RebuiltParts({4}, 24);
+  report.DamagedParts({{std::string(60, 'n') + ".!4", 4}, {std::string(60, 'n') + ".!9", 9}}, 24);
+  EXPECT_EQ(out.str(), "DOVETRAX: missing parts " + runs + " of 400\n" +
+                           "DOVETRAX: rebuilt part 4 from parity\n" +
+                           "DOVETRAX: damaged: " + std::string(60, 'n') + ".!4 (part 4), " + std::string(60, 'n') +
+                           ".!9 (part 9)\n");
 }
 
 TEST(LineReport, DrawsTheCountAsABarOnATerminalAndErasesItBeforeTheNextLine) {

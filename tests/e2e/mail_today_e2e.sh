@@ -59,7 +59,7 @@ done
 start_dovetrax "$work/gaps"
 run_recover DATA.BIN
 wait_cells 18 21 'DOVETRAX: F(04) Fata error!   DATA.!2 missing.' 30
-expect_cells 17 21 "DOVETRAX: missing parts 2, 4 of $parts"
+expect_cells 17 7 "DOVETRAX: missing parts 2, 4 of $parts"
 end_failed_job
 quit_dovetrax
 echo "mail_today_e2e: ok"

@@ -33,7 +33,7 @@ sed -i '5s/./#/' "$inbox/DATA.!5"
 start_dovetrax "$inbox"
 run_recover DATA.BIN
 wait_cells 7 20 'Recover file DONE      ' 60
-expect_cells 17 21 'DOVETRAX: rebuilt parts 2, 5, 9 from parity'
+expect_cells 17 7 'DOVETRAX: rebuilt parts 2, 5, 9 from parity'
 end_job 'Recover file DONE      '
 same_file "$send/DATA.BIN" "$inbox/DATA.BIN" "the file recovered with parts rebuilt"
 [ ! -e "$inbox/DATA.VEK" ] || e2e_fail "DATA.VEK is still there after the recover"
@@ -57,7 +57,10 @@ if [ "$groups" = 1 ]; then named="2-5"; else named=$(IFS=,; echo "${lost[*]}" | 
 start_dovetrax "$short"
 run_recover DATA.BIN
 wait_cells 18 21 'DOVETRAX: F(04) Fata error!   DATA.!2 missing.' 60
-expect_cells 17 21 "DOVETRAX: missing parts $named of $parts; 1 more needed"
+# Row 17 holds 68 columns: the shorter words where the longer do not fit.
+told="DOVETRAX: missing parts $named of $parts; 1 more parity part needed"
+[ ${#told} -le 68 ] || told="DOVETRAX: missing parts $named of $parts; 1 more needed"
+expect_cells 17 7 "$told"
 end_failed_job
 [ ! -e "$short/DATA.BIN" ] || e2e_fail "DATA.BIN made from too few parts"
 quit_dovetrax

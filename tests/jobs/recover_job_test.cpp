@@ -484,7 +484,7 @@ TEST_F(RecoverJobTest, ADifferingSecondCopyIsLeftOutAndNamed) {
 
   ExpectDone();
   EXPECT_EQ(Read(Root("converted.vek")), "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(ScreenText(Paused(), 21, 17, 54), "DOVETRAX: differing copy left out: DEMO.!3 (part 2)   ");
+  EXPECT_EQ(ScreenText(Paused(), 7, 17, 68), Padded("DOVETRAX: differing copy left out: DEMO.!3 (part 2)", 68));
 }
 
 TEST_F(RecoverJobTest, EveryMissingPartIsListedAboveTheF04Message) {
@@ -496,7 +496,7 @@ TEST_F(RecoverJobTest, EveryMissingPartIsListedAboveTheF04Message) {
   RecoverJob(job_, "DEMO.!1");
 
   ExpectFailed("DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
-  EXPECT_EQ(ScreenText(Paused(), 21, 17, 54), "DOVETRAX: missing parts 2, 4-5 of 7                   ");
+  EXPECT_EQ(ScreenText(Paused(), 7, 17, 68), Padded("DOVETRAX: missing parts 2, 4-5 of 7", 68));
   // What was gathered stays in NAME.VEK, in order.
   EXPECT_EQ(Read("DEMO.VEK"), "a\r\n");
 }
@@ -546,7 +546,7 @@ TEST_F(RecoverJobTest, RecoverFilesReadsEveryFileGivenInAnyOrder) {
   EXPECT_FALSE(RecoverFiles(run, {"in/third.eml"}).done);
   // Named by the set's own name.
   ExpectFailed("DOVETRAX: F(04) Fata error!   DEMO.!1 missing.");
-  EXPECT_EQ(ScreenText(Paused(), 21, 17, 34), "DOVETRAX: missing parts 1-2 of 3  ");
+  EXPECT_EQ(ScreenText(Paused(), 7, 17, 34), "DOVETRAX: missing parts 1-2 of 3  ");
 
   Clear();
   EXPECT_FALSE(RecoverFiles(run, {"in/gone.txt"}).done);

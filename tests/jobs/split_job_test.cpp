@@ -299,9 +299,11 @@ TEST_F(SplitJobTest, ASourceThatIsItsOwnOutputEndsTheJobOnTheStatusWindow) {
 
   SplitJob(job_, "NOTES.VEK", "", 1);
 
-  // The message runs on past the window's frame; its start is in the field.
+  // The message's words do not fit before the frame: its code stays in
+  // the field, the rest stands on the row above, the name whole.
   EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
-  EXPECT_EQ(ScreenText(Paused(), 21, 18, 38), "DOVETRAX: F(09) Fata error!   source w");
+  EXPECT_EQ(ScreenText(Paused(), 21, 18, 54), Padded("DOVETRAX: F(09) Fata error!", 54));
+  EXPECT_EQ(ScreenText(Paused(), 7, 17, 68), Padded("source would be overwritten: NOTES.VEK", 68));
   EXPECT_EQ(Read("NOTES.VEK"), "the user's own notes\r\n");
   EXPECT_FALSE(Exists(Root("vek.args")));
 }

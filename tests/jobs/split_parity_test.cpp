@@ -172,8 +172,9 @@ class RecoverParityTest : public SplitParityTest {
     RecoverJob(job_, "DEMO.!1");
   }
 
+  // Row 17 inside the frame, where the most urgent line naming parts stands.
   std::string PartsLine() {
-    std::string text = ScreenText(Paused(), 21, 17, 54);
+    std::string text = ScreenText(Paused(), 7, 17, 68);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
   }
@@ -230,7 +231,7 @@ TEST_F(RecoverParityTest, TooFewPartsAreNamedWithHowManyMoreAreNeeded) {
   RecoverHere();
   EXPECT_EQ(MessageField(Paused()), "DOVETRAX: F(04) Fata error!   DEMO.!2 missing.");
   EXPECT_EQ(PartsLine(), "DOVETRAX: missing parts 2-3 of " + std::to_string(state_.part_number - 1 + 2) +
-                             "; 1 more needed");
+                             "; 1 more parity part needed");
   EXPECT_FALSE(Exists("DEMO.ZIP"));
 }
 

@@ -142,7 +142,7 @@ TEST_F(TransportTest, ADamagedLineIsNamedByItsPartFile) {
     RecoverJob(job_, "DEMO.!1");
 
     EXPECT_EQ(ScreenText(Paused(), 21, 18, static_cast<int>(c.failure.size())), c.failure);
-    EXPECT_EQ(ScreenText(Paused(), 21, 17, static_cast<int>(c.named.size()) + 1), c.named + " ");
+    EXPECT_EQ(ScreenText(Paused(), 7, 17, static_cast<int>(c.named.size()) + 1), c.named + " ");
     EXPECT_FALSE(Exists("DEMO.BIN"));
     fs::current_path(Root("work"));
     fs::remove_all(Root(std::string("recv-") + c.transport));

@@ -12,7 +12,7 @@ namespace dovetrax {
 namespace {
 
 constexpr std::size_t kWide = ShortText::kMaxLength;
-constexpr std::size_t kPartsRow = 54;  // the status window's parts line
+constexpr std::size_t kNarrow = 54;  // a line of little room
 
 TEST(ParityWordsTest, RebuiltPartsAreNamedInTheSingularOrInRuns) {
   EXPECT_EQ(RebuiltPartsText({4}, kWide), "DOVETRAX: rebuilt part 4 from parity");
@@ -35,9 +35,10 @@ TEST(ParityWordsTest, MissingAndDamagedPartsAreCountedApart) {
       {{}, {4, 6, 9, 11}, 1, kWide, "DOVETRAX: damaged parts 4, 6, 9, 11 of 24; 1 more parity part needed"},
       {{2}, {4, 6}, 2, kWide, "DOVETRAX: missing part 2, damaged parts 4, 6 of 24; 2 more parity parts needed"},
       {{2, 3}, {9}, 0, kWide, "DOVETRAX: missing parts 2-3, damaged part 9 of 24"},
-      // On the status window the whole tail leaves no room: the short one.
-      {{}, {4, 6, 9, 11}, 1, kPartsRow, "DOVETRAX: damaged parts 4, 6, ... of 24; 1 more needed"},
-      {{4}, {}, 3, kPartsRow, "DOVETRAX: missing part 4 of 24; 3 more needed"},
+      // Where the whole tail leaves no room, the short one; the parts
+      // counted first where even that does not fit.
+      {{}, {4, 6, 9, 11}, 1, kNarrow, "DOVETRAX: damaged 4 of 24: 4, 6, 9, 11; 1 more needed"},
+      {{4}, {}, 3, kNarrow, "DOVETRAX: missing part 4 of 24; 3 more needed"},
   };
   for (const LostCase& c : cases) {
     const ShortText text = LostPartsText(c.missing, c.damaged, 24, c.needed, c.width);

@@ -14,6 +14,11 @@
 namespace dovetrax {
 namespace {
 
+std::string Padded(std::string text, std::size_t length) {
+  text.resize(length, ' ');
+  return text;
+}
+
 class StatusWindowReportTest : public ::testing::Test {
  protected:
   StatusWindowReportTest() {
@@ -45,8 +50,9 @@ TEST_F(StatusWindowReportTest, NamesAreDrawnInCodePage437) {
   EXPECT_EQ(Text(58, 7, 9), "a\xFE\xFE\xFE" "b.txt");
 }
 
-// A 44-character name at 58,7 and long messages at 21,18 stop at the right
-// frame (column 75); after the window closes the desktop is as it was.
+// A 44-character name at 58,7 stops at the right frame (column 75), and
+// long messages at 21,18 keep inside it; after the window closes the
+// desktop is as it was.
 TEST_F(StatusWindowReportTest, ValuesStopAtTheRightFrameAndLeaveTheDesktopClean) {
   const std::string name = std::string(40, 'N') + ".ZIP";
   report.MainFile(name);
@@ -60,9 +66,13 @@ TEST_F(StatusWindowReportTest, ValuesStopAtTheRightFrameAndLeaveTheDesktopClean)
       "DOVETRAX: F(06) Fata error!   converter failed: VEK.COM and more words",
       "DOVETRAX: F(07) Fata error!   too many parts: VERYLONGSTEMNAME.VEK",
   };
+  // A message too long for its row has its name on the row above.
   for (const std::string& message : messages) {
     report.LastMessage(message);
-    EXPECT_EQ(Text(21, 18, 55), message.substr(0, 55)) << message;
+    const std::size_t name = message.find(": ", 30) + 2;
+    EXPECT_EQ(Text(21, 18, 54), Padded(message.substr(0, name - 1), 54)) << message;
+    EXPECT_EQ(Text(7, 17, 68), Padded(message.substr(name), 68)) << message;
+    EXPECT_EQ(Text(76, 17, 5), desktop.Text(76, 80, 17)) << message;
     EXPECT_EQ(Text(76, 18, 5), desktop.Text(76, 80, 18)) << message;
     EXPECT_EQ(Text(1, 19, 4), desktop.Text(1, 4, 19)) << message;
   }
