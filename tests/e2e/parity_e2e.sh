@@ -44,7 +44,7 @@ rm "$first/DATA.!1"
 start_dovetrax "$first"
 run_recover 'DATA.!2'
 wait_cells 7 20 'Recover file DONE      ' 60
-expect_cells 17 21 'DOVETRAX: rebuilt part 1 from parity'
+expect_cells 17 7 'DOVETRAX: rebuilt part 1 from parity'
 end_job 'Recover file DONE      '
 same_file "$send/DATA.BIN" "$first/DATA.BIN" "the file recovered with part 1 rebuilt"
 quit_dovetrax
