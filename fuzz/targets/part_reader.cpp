@@ -1,6 +1,7 @@
 // The part reader over any file: the text reader's lines against a plain
-// model of the reading rules, the reader's line kinds against its state,
-// and the fields of every trailer as the recover job takes them.
+// model of the reading rules, the reader's line kinds against its state
+// (quoted and indented parts included), and the fields of every trailer as
+// the recover job takes them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,29 +163,62 @@ std::size_t DropQuoting(std::string_view& text, std::size_t most) {
   return signs;
 }
 
+// What the model knows of the part in hand: its quoting depth, or its
+// indent (a run of blanks or one tab).
+struct ModelPart {
+  bool inside = false;
+  std::size_t depth = 0;
+  std::string indent;
+};
+
+// The indent of the text: its run of blanks, or one tab.
+std::string IndentOf(std::string_view text) {
+  if (text.starts_with('\t')) return "\t";
+  std::size_t blanks = 0;
+  while (blanks < text.size() && text[blanks] == ' ') ++blanks;
+  return std::string(blanks, ' ');
+}
+
 // One line through the reader: the kind it gives must fit the state it
-// was in and the state it moves to, and a quoted part's lines must lose
-// exactly the quoting of its header.
-void CheckKind(PartReader& reader, std::size_t& depth, ShortText& line) {
-  const bool was_inside = reader.inside_part();
+// was in and the state it moves to; a quoted part's lines must lose
+// exactly the quoting of its header, an indented part's lines exactly its
+// indent, and a line without that indent ends the part as none.
+void CheckKind(PartReader& reader, ModelPart& part, ShortText& line) {
+  FUZZ_CHECK(reader.inside_part() == part.inside);
   const std::string before = line.str();
   const PartReader::LineKind kind = reader.Take(line);
   std::string_view rest = before;
-  if (!was_inside) {
+  const bool dropped = part.inside && !part.indent.empty() && !rest.starts_with(part.indent);
+  FUZZ_CHECK(reader.dropped_part() == dropped);
+  if (!part.inside || dropped) {
     if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
-    const std::size_t signs = DropQuoting(rest, before.size());
+    std::size_t signs = 0;
+    std::string indent;
+    if (rest.starts_with('>')) {
+      signs = DropQuoting(rest, before.size());
+    } else {
+      indent = IndentOf(rest);
+      rest.remove_prefix(indent.size());
+    }
     const bool header = rest.starts_with("=== TOP");
     FUZZ_CHECK(kind == (header ? PartReader::LineKind::kHeader : PartReader::LineKind::kIgnored));
     FUZZ_CHECK(reader.inside_part() == header);
-    if (header) depth = signs;
-    FUZZ_CHECK(reader.quote_depth() == (header ? depth : 0));
+    part.inside = header;
+    if (header) {
+      part.depth = signs;
+      part.indent = indent;
+    }
+    FUZZ_CHECK(line.view() == before);
+    if (header) FUZZ_CHECK(reader.quote_depth() == part.depth);
     return;
   }
-  DropQuoting(rest, depth);
+  if (part.depth > 0) DropQuoting(rest, part.depth);
+  rest.remove_prefix(part.indent.size());
   FUZZ_CHECK(line.view() == rest);
   const bool trailer = StartsTrailer(line.view());
   FUZZ_CHECK(kind == (trailer ? PartReader::LineKind::kTrailer : PartReader::LineKind::kBody));
   FUZZ_CHECK(reader.inside_part() == !trailer);
+  part.inside = !trailer;
   if (trailer) CheckTrailer(line);
 }
 
@@ -205,7 +239,7 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
     PartReader reader;
     reader.StartFile();
     ShortText line;
-    std::size_t depth = 0;
+    ModelPart part;
     std::size_t count = 0;
     while (!input.AtEnd()) {
       input.ReadLine(line);
@@ -213,7 +247,7 @@ void FuzzPartReader(const std::uint8_t* data, std::size_t size) {
       FUZZ_CHECK(count < expected.size());
       FUZZ_CHECK(line.view() == expected[count]);
       ++count;
-      CheckKind(reader, depth, line);
+      CheckKind(reader, part, line);
     }
     FUZZ_CHECK(count == expected.size());
     FUZZ_CHECK(!input.failed());

@@ -5,9 +5,10 @@
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
 #include "parity/parity_part_format.h"
-#include "parts/part_reader.h"
+#include "parts/part_file_reader.h"
 #include "parts/trailer_fields.h"
 #include "platform/files/file_identity.h"
+#include "vek/vek_format.h"
 
 namespace dovetrax {
 
@@ -42,20 +43,49 @@ void TakeTrailer(Gathering& g, const ShortText& line) {
   g.job.report.MainFile(g.assembly.key()->name);
 }
 
+// What the part file reader finds, into the assembly. `parity_seen` is set
+// when a line outside the data parts starts a parity part.
+class GatheringEvents : public PartEvents {
+ public:
+  GatheringEvents(Gathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
+
+  void PartStarts() override { g_.assembly.BeginPart(file_); }
+  bool BodyLine(std::string_view line) override {
+    if (!g_.assembly.text().WriteLine(line)) return false;
+    g_.assembly.AddLines(1);
+    ++g_.body_lines;
+    count_.Step();
+    return true;
+  }
+  void PartEnds(const ShortText& trailer) override { TakeTrailer(g_, trailer); }
+  void NoPart() override { g_.assembly.DropPart(); }
+  void Outside(const ShortText& line) override {
+    if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
+  }
+  std::optional<std::uint64_t> FirstLineGuess() override { return g_.assembly.NextLine(); }
+  ShortText SetName() override { return g_.assembly.key() ? g_.assembly.key()->name : ShortText(); }
+
+  bool parity_seen = false;
+
+ private:
+  Gathering& g_;
+  std::uint32_t file_;
+  LineCountField& count_;
+};
+
 // The lines of the open file through the reader; false when a write failed.
-// `parity_seen` is set when a line outside the data parts starts a parity
-// part.
-bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file, bool& parity_seen) {
+bool TakeLines(Gathering& g, PartFileReader& reader, LineCountField& count) {
   TextReader& input = g.job.state.input;
   TextWriter& text = g.assembly.text();
-  LineCountField count(g.job.report, g.body_lines);
   ShortText line;
   while (!input.AtEnd()) {
-    if (reader.inside_part() && reader.quote_depth() == 0) {
-      // Inside a part only a line that starts with '=' can be a trailer:
-      // runs of other lines are body and move in bulk.
-      const std::uint64_t copied = input.CopyLines(text, kBodyRun, '=');
+    if (reader.TakesBulk()) {
+      // Inside a part only a line that starts with '=' can be a trailer,
+      // and a body line of full length has no other form to be tried in
+      // once the numbering is known: runs of them move in bulk.
+      const std::uint64_t copied = input.CopyLines(text, kBodyRun, '=', vek::kBodyLineChars);
       if (copied > 0) {
+        reader.Bulk(copied);
         g.assembly.AddLines(copied);
         g.body_lines += copied;
         count.Advance(copied);
@@ -64,25 +94,9 @@ bool TakeLines(Gathering& g, PartReader& reader, std::uint32_t file, bool& parit
       }
     }
     input.ReadLine(line);
-    switch (reader.Take(line)) {
-      case PartReader::LineKind::kHeader:
-        g.assembly.BeginPart(file);
-        break;
-      case PartReader::LineKind::kTrailer:
-        TakeTrailer(g, line);
-        break;
-      case PartReader::LineKind::kBody:
-        if (!text.WriteLine(line)) return false;
-        g.assembly.AddLines(1);
-        ++g.body_lines;
-        count.Step();
-        break;
-      case PartReader::LineKind::kIgnored:
-        if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
-        break;
-    }
+    if (!reader.Take(line)) return false;
   }
-  return !text.failed();
+  return reader.Finish() && !text.failed();
 }
 
 }  // namespace
@@ -99,10 +113,12 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   const auto file = static_cast<std::uint32_t>(g.files.size());
   g.files.push_back(name);
   const std::uint32_t trailers_before = g.trailers;
-  PartReader reader;
+  LineCountField count(g.job.report, g.body_lines);
+  GatheringEvents events(g, file, count);
+  PartFileReader reader(events);
   reader.StartFile();
-  bool parity_seen = false;
-  const bool written = TakeLines(g, reader, file, parity_seen);
+  const bool written = TakeLines(g, reader, count);
+  const bool parity_seen = events.parity_seen;
   const bool read_failed = state.input.failed();
   state.input.Close();
   if (read_failed) {

@@ -46,6 +46,11 @@ PartAssembly::Outcome PartAssembly::EndPart(const TrailerFields& fields) {
   return Outcome::kPlaced;
 }
 
+void PartAssembly::DropPart() {
+  DropInHand();
+  lines_in_part_ = 0;
+}
+
 // A set whose total is not known grows with the numbers it meets.
 PartAssembly::Record* PartAssembly::RecordFor(std::uint32_t number) {
   if (number > records_.size()) records_.resize(std::min(number, kMostParts));

@@ -73,6 +73,11 @@ class PartAssembly {
   void AddLines(std::uint64_t count) { lines_in_part_ += count; }
   // Its trailer was read: the part is placed by the trailer's fields.
   Outcome EndPart(const TrailerFields& fields);
+  // The lines since the header were no part: they go.
+  void DropPart();
+  // The line of NAME.VEK (from 1) that the first body line of the part in
+  // hand takes if the part is the next one.
+  std::uint64_t NextLine() const { return lines_kept_ + 1; }
 
   // The set, from the first trailer of it; none before.
   const std::optional<SetKey>& key() const { return key_; }

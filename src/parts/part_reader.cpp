@@ -3,7 +3,8 @@
 // first column. Everything between them is body, blank lines and a second
 // header included. A header behind a quoting prefix ("> ", ">>", "> > ")
 // starts a quoted part, whose lines all lose that many '>' signs; a header
-// behind blanks alone is no header.
+// behind blanks or a tab starts an indented part, which is one only as long
+// as every line keeps the indent.
 #include "parts/part_reader.h"
 
 #include <cstring>
@@ -44,27 +45,61 @@ std::size_t QuotePrefix(std::string_view text, std::size_t most, std::size_t& si
   return at;
 }
 
+// The indent of a line: its run of blanks, or one tab.
+std::size_t IndentOf(std::string_view text) {
+  if (text.starts_with('\t')) return 1;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at;
+}
+
 }  // namespace
 
-PartReader::LineKind PartReader::Take(ShortText& line) {
-  if (!inside_) {
-    std::string_view start = line.view();
-    if (start.starts_with(kByteOrderMark)) start.remove_prefix(kByteOrderMark.size());
-    std::size_t signs = 0;
-    if (!start.empty() && start[0] == '>') start.remove_prefix(QuotePrefix(start, ShortText::kMaxLength, signs));
-    if (!start.starts_with(kHeaderStart)) return LineKind::kIgnored;
-    inside_ = true;
-    depth_ = signs;
-    return LineKind::kHeader;
+PartReader::LineKind PartReader::TakeOutside(ShortText& line) {
+  std::string_view start = line.view();
+  if (start.starts_with(kByteOrderMark)) start.remove_prefix(kByteOrderMark.size());
+  std::size_t signs = 0;
+  std::size_t indent = 0;
+  if (!start.empty() && start[0] == '>') {
+    start.remove_prefix(QuotePrefix(start, ShortText::kMaxLength, signs));
+  } else {
+    indent = IndentOf(start);
+    start.remove_prefix(indent);
   }
+  if (!start.starts_with(kHeaderStart)) return LineKind::kIgnored;
+  inside_ = true;
+  depth_ = signs;
+  indent_ = indent;
+  indent_char_ = indent > 0 ? line.view()[line.size() - start.size() - 1] : ' ';
+  return LineKind::kHeader;
+}
+
+bool PartReader::TakePrefix(ShortText& line) const {
   if (depth_ > 0) {
     std::size_t signs = 0;
     const std::size_t prefix = QuotePrefix(line.view(), depth_, signs);
     line = ShortText(line.view().substr(prefix));
+    return true;
   }
+  if (indent_ == 0) return true;
+  if (line.size() < indent_) return false;
+  for (std::size_t i = 0; i < indent_; ++i) {
+    if (line[i] != indent_char_) return false;
+  }
+  line = ShortText(line.view().substr(indent_));
+  return true;
+}
+
+PartReader::LineKind PartReader::Take(ShortText& line) {
+  dropped_ = false;
+  if (inside_ && !TakePrefix(line)) {
+    // An indented header whose lines lost the indent: it began no part.
+    dropped_ = true;
+    inside_ = false;
+  }
+  if (!inside_) return TakeOutside(line);
   if (IsTrailerLine(line)) {
     inside_ = false;
-    depth_ = 0;
     return LineKind::kTrailer;
   }
   return LineKind::kBody;

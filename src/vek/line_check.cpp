@@ -35,6 +35,19 @@ std::uint32_t WeightedSum60(const unsigned char* c) {
   return static_cast<std::uint32_t>(sum);
 }
 
+// The inverse of kLineFactor modulo the prime, by Fermat: a^(p-2).
+constexpr std::uint32_t InverseModulo(std::uint32_t a) {
+  std::uint64_t result = 1;
+  std::uint64_t base = a % kCheckModulus;
+  for (std::uint32_t e = kCheckModulus - 2; e > 0; e >>= 1) {
+    if (e & 1) result = result * base % kCheckModulus;
+    base = base * base % kCheckModulus;
+  }
+  return static_cast<std::uint32_t>(result);
+}
+constexpr std::uint32_t kLineFactorInverse = InverseModulo(kLineFactor);
+static_assert(kLineFactor * kLineFactorInverse % kCheckModulus == 1);
+
 // The sum of a line of at most 255 characters stays below 2^23.
 std::uint32_t CheckFromSum(std::uint32_t sum, std::size_t length, std::uint64_t line_number) {
   const auto line = static_cast<std::uint32_t>(line_number % kCheckModulus);
@@ -95,6 +108,17 @@ bool LineChecksAt(std::string_view line, std::uint64_t line_number) {
   const long stored = ReadCheck(line.data() + length);
   return stored >= 0 && static_cast<std::uint32_t>(stored) ==
                             LineCheckValue(SumLine(line.substr(0, length)), line_number);
+}
+
+long CheckedLineNumber(std::string_view line) {
+  if (line.size() < kCheckLength) return -1;
+  const std::size_t length = line.size() - kCheckLength;
+  const long stored = ReadCheck(line.data() + length);
+  if (stored < 0) return -1;
+  // check = (rest + line * factor) mod p, so line = (check - rest) / factor.
+  const std::uint32_t rest = LineCheckValue(SumLine(line.substr(0, length)), 0);
+  const std::uint32_t difference = (static_cast<std::uint32_t>(stored) + kCheckModulus - rest) % kCheckModulus;
+  return static_cast<long>(difference * kLineFactorInverse % kCheckModulus);
 }
 
 }  // namespace dovetrax::vek

@@ -52,4 +52,11 @@ void AppendCheck(char* chars, std::size_t length, std::uint64_t line_number);
 // `line_number`.
 bool LineChecksAt(std::string_view line, std::uint64_t line_number);
 
+// The one line number modulo kCheckModulus at which `line` (check included,
+// at most kMaxLineChars characters) checks, or -1 when its last two
+// characters are no check. Every line with a check checks at some number:
+// only lines that follow one another (numbers n, n + 1, ...) tell a sound
+// line from a damaged one.
+long CheckedLineNumber(std::string_view line);
+
 }  // namespace dovetrax::vek

@@ -67,7 +67,9 @@ class PartFormatTest : public ::testing::Test {
     ShortText line;
     while (!state.input.AtEnd()) {
       state.input.ReadLine(line);
-      switch (reader.Take(line)) {
+      const PartReader::LineKind kind = reader.Take(line);
+      if (reader.dropped_part()) result.bodies.pop_back();
+      switch (kind) {
         case PartReader::LineKind::kHeader:
           result.bodies.emplace_back();
           break;
@@ -239,6 +241,12 @@ TEST_F(PartFormatTest, ReaderFindsThePartsOfAFile) {
       {"small-letter TOP starts none", "=== top KORVEL\r\na\r\n" + trailer, {}, false},
       {"header after blanks is not one", "  " + header + "a\r\n" + trailer + header + "b\r\n" + trailer, {{"b"}},
        false},
+      {"indented by four blanks", "    " + header + "    a\r\n     b\r\n    " + trailer, {{"a", " b"}}, false},
+      {"indented by a tab", "\t" + header + "\ta\r\n\t" + trailer, {{"a"}}, false},
+      {"an indent lost before the trailer", "    " + header + "    a\r\nb\r\n    " + trailer + header + "c\r\n" +
+       trailer, {{"c"}}, false},
+      {"a line that lost the indent may begin a part", "\t" + header + "\ta\r\n" + header + "b\r\n" + trailer,
+       {{"b"}}, false},
       {"envelope and added text ignored",
        "ALL\r\nDEMO.ZIP 2 of 3\r\n\r\n" + header + "a\r\n" + trailer + "\r\n/EX\r\n--- mailer 1.0\r\n", {{"a"}},
        false},

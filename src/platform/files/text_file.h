@@ -63,11 +63,13 @@ class TextReader {
   // are written out at the same lines as by WriteLine. It takes only lines
   // of at most 255 characters that end in CR LF (with LineEnds::kAny also
   // in LF alone) inside the block in hand, hold no byte 26 and do not start
-  // with `stop_before` (a byte value, or kNoStop), and stops before the
-  // first other line: AtEnd() and ReadLine go on from there. It also stops
-  // after a line whose write failed.
+  // with `stop_before` (a byte value, or kNoStop), and, with `only_length`,
+  // are exactly that many characters long; it stops before the first other
+  // line: AtEnd() and ReadLine go on from there. It also stops after a line
+  // whose write failed.
   static constexpr int kNoStop = -1;
-  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop);
+  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop,
+                          std::size_t only_length = 0);
   // The bytes read ahead and not yet taken: right after an open with
   // LineEnds::kAny, the file's first block (after a byte order mark).
   std::string_view Buffered() const;

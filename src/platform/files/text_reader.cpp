@@ -181,7 +181,7 @@ struct TextReader::Impl {
 
   // CR LF, or with any line end also LF alone; a CR without its LF in the
   // block in hand, or a CR run, goes through ReadLine.
-  WholeLine WholeLineAt(std::size_t at, int stop_before) const {
+  WholeLine WholeLineAt(std::size_t at, int stop_before, std::size_t only_length) const {
     const std::size_t available = filled - at;
     const char* start = buffer + at;
     if (available == 0 || static_cast<unsigned char>(*start) == stop_before) return {};
@@ -189,12 +189,13 @@ struct TextReader::Impl {
     const char* stop = FindLineStop(start, window, ends);
     if (!stop) return {};
     const std::size_t length = static_cast<std::size_t>(stop - start);
+    if (only_length != 0 && length != only_length) return {};
     if (*stop == kLineFeed) return {length + 1, length};
     if (*stop != kCarriageReturn || length + 1 >= available || stop[1] != kLineFeed) return {};
     return {length + 2, length};
   }
 
-  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
+  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before, std::size_t only_length) {
     std::uint64_t copied = 0;
     if (pending_empty_lines > 0) return 0;
     while (copied < max_lines) {
@@ -204,7 +205,7 @@ struct TextReader::Impl {
       std::size_t run = 0;   // CR LF lines from the position, moved as they are
       std::size_t used = 0;  // what the lines taken fill of the block
       WholeLine next;
-      while (copied < max_lines && (next = WholeLineAt(position + run, stop_before)).bytes != 0 &&
+      while (copied < max_lines && (next = WholeLineAt(position + run, stop_before, only_length)).bytes != 0 &&
              used + next.length + 2 <= room) {
         if (next.crlf()) {
           run += next.bytes;
@@ -279,8 +280,9 @@ bool TextReader::Adopt(int fd, LineEnds ends) { return impl_->Start(fd, ends); }
 bool TextReader::is_open() const { return impl_->fd >= 0; }
 bool TextReader::AtEnd() { return impl_->AtEnd(); }
 void TextReader::ReadLine(ShortText& line) { impl_->ReadLine(line); }
-std::uint64_t TextReader::CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before) {
-  return impl_->CopyLines(out, max_lines, stop_before);
+std::uint64_t TextReader::CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before,
+                                    std::size_t only_length) {
+  return impl_->CopyLines(out, max_lines, stop_before, only_length);
 }
 std::string_view TextReader::Buffered() const {
   return std::string_view(impl_->buffer + impl_->position, impl_->filled - impl_->position);
