@@ -10,7 +10,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 have_cmd cmake || need+=(cmake)
 have_cmd g++ || need+=(g++)
 have_cmd pkg-config || need+=(pkg-config)
-for pkg in libgtest-dev libncurses-dev zlib1g-dev libgmime-3.0-dev libisal-dev libcli11-dev; do
+for pkg in libgtest-dev libncurses-dev zlib1g-dev libgmime-3.0-dev libxml2-dev libisal-dev libcli11-dev; do
   have_pkg "$pkg" || need+=("$pkg")
 done
 if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then

@@ -20,6 +20,13 @@ inline ShortText MissingFileMessage(const ShortText& name) { return "DOVETRAX: (
 // in a mail folder).
 inline ShortText NoPartNote(const ShortText& name) { return "DOVETRAX: no part in: " + name; }
 
+// A file's mail held more than the mail reader takes of one message (a
+// header, header fields or MIME parts beyond its limits): the rest was
+// passed over.
+inline ShortText PassedOverNote(const ShortText& name) {
+  return "DOVETRAX: beyond the mail limits, passed over in: " + name;
+}
+
 // An outside program that would not end was stopped from the keyboard.
 inline ShortText StoppedMessage(const ShortText& program) { return FatalMessage("F(06)", "stopped: " + program); }
 

@@ -1,6 +1,7 @@
 #include "jobs/job_text_files.h"
 
-#include "mail/message_reader.h"
+#include "mail/readable_text.h"
+#include "mail/text_forms.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/scratch_file.h"
 
@@ -11,34 +12,31 @@ bool OpenInputText(JobState& state, const ShortText& name) {
   return state.input.Open(name);
 }
 
-namespace {
-
-// The texts that the messages of the file carry, decoded into a scratch
-// file that the job input then reads; false when that cannot be made.
-bool OpenMessageTexts(JobState& state, const ShortText& name, MessageKind kind) {
-  const int scratch = CreateScratchFile();
-  if (scratch < 0) return false;
-  const int in = OpenReadDescriptor(name);
-  const bool written = in >= 0 && WriteMessageTexts(in, kind, scratch);
-  CloseDescriptor(in);
-  if (!written || !RewindDescriptor(scratch)) {
-    CloseDescriptor(scratch);
-    return false;
-  }
-  return state.input.Adopt(scratch, LineEnds::kAny);
-}
-
-}  // namespace
-
-// The first block, read to look for a byte order mark, also tells a saved
-// message from a plain part file, which is then read on from there.
-bool OpenPartText(JobState& state, const ShortText& name, std::optional<FileIdentity>* identity) {
+// The first block, read to look for a byte order mark, also tells the
+// form the file holds its text in; a plain part file is then read on from
+// there, any other form through its decoded text.
+bool OpenPartText(JobState& state, const ShortText& name, std::optional<FileIdentity>* identity,
+                  ReadableText* found) {
   state.input_name = name;
   if (!state.input.Open(name, LineEnds::kAny)) return false;
   if (identity) *identity = state.input.identity();
-  const MessageKind kind = KindOfFile(state.input.Buffered().substr(0, kMessageSniffBytes));
-  if (kind == MessageKind::kNone) return true;
-  if (OpenMessageTexts(state, name, kind)) return true;
+  const std::string_view start = state.input.Buffered().substr(0, kMessageSniffBytes);
+  const SniffedForm form = SniffTextForm(start);
+  if (form.form == TextForm::kPlain) return true;
+  if (form.form == TextForm::kUnreadable) {
+    if (found) {
+      found->forms = form.name;
+      found->unreadable = true;
+    }
+    return true;
+  }
+  const int in = OpenReadDescriptor(name);
+  ReadableText text = in >= 0 ? DecodeText(in, start) : ReadableText();
+  CloseDescriptor(in);
+  const int decoded = text.fd;
+  text.fd = -1;
+  if (found) *found = text;
+  if (decoded >= 0 && state.input.Adopt(decoded, LineEnds::kAny)) return true;
   // Without room for the decoded text, the file is still read as it is.
   return state.input.Open(name, LineEnds::kAny);
 }

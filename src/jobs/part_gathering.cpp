@@ -14,6 +14,16 @@ namespace dovetrax {
 
 namespace {
 
+// What a file without a part was found to hold, for its message:
+// " (gzip, no part inside)", " (bzip2, can't read)"; nothing for plain
+// text and mail.
+ShortText FormsFound(const ReadableText& forms) {
+  if (forms.forms.empty()) return ShortText();
+  const std::string_view outcome =
+      forms.unreadable ? ", can't read" : forms.damaged ? ", cut short, no part inside" : ", no part inside";
+  return " (" + ShortText(forms.forms) + outcome + ")";
+}
+
 // The most body lines one bulk copy takes.
 constexpr std::uint64_t kBodyRun = 1u << 20;
 
@@ -104,8 +114,10 @@ bool TakeLines(Gathering& g, PartFileReader& reader, LineCountField& count) {
 bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   JobState& state = g.job.state;
   std::optional<FileIdentity> part;
-  opened = OpenPartText(state, name, &part);
+  ReadableText forms;
+  opened = OpenPartText(state, name, &part, &forms);
   if (!opened) return false;
+  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
   if (!ReadyTextFile(g, name, part)) {
     state.input.Close();
     return false;
@@ -127,10 +139,10 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
   } else if (g.trailers == trailers_before && !parity_seen && g.pass_over_files_without_parts) {
     ++g.files_passed_over;
-    g.job.report.Note(NoPartNote(name));
+    g.job.report.Note(NoPartNote(name + FormsFound(forms)));
     return true;
   } else if (g.trailers == trailers_before && !parity_seen) {
-    g.Fail(FatalMessage("F(08)", "no part in: " + name));
+    g.Fail(FatalMessage("F(08)", "no part in: " + name + FormsFound(forms)));
   } else if (reader.inside_part()) {
     g.Fail(FatalMessage("F(08)", "no trailer in: " + name));
   } else {

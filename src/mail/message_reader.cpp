@@ -1,15 +1,23 @@
-// The message reader over GMime: the parser walks each message, a part's
-// data wrapper undoes its transfer encoding as it is written out. The input
-// stays on disk: GMime keeps only offsets into a seekable stream, and a
-// mailbox is taken one message at a time, so memory stays flat.
+// The message reader over GMime: the messages first pass through a copy
+// that leaves out what lies beyond the limits (message_limits.h), then the
+// parser walks each message and a part's data wrapper undoes its transfer
+// encoding as it is written out. The input stays on disk: GMime keeps only
+// offsets into a seekable stream, a mailbox is taken one message at a time,
+// and a part that is read further (flowed text, HTML) is decoded into a
+// scratch file first, so memory stays flat.
 #include "mail/message_reader.h"
 
 #include <gmime/gmime.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "mail/flowed_text.h"
+#include "mail/html_text.h"
+#include "mail/message_limits.h"
+#include "platform/files/descriptor_io.h"
+#include "platform/files/scratch_file.h"
 #include "text/ascii_case.h"
 
 namespace dovetrax {
@@ -18,6 +26,9 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kMailboxStart = "From ";
+constexpr std::size_t kBlock = 64 * 1024;
+// A line of a decoded part longer than this is taken in pieces.
+constexpr std::size_t kLongestLineHeld = 64 * 1024;
 
 // Fields that every saved message or news article carries at least one of.
 constexpr std::array<std::string_view, 16> kMailFields = {
@@ -67,42 +78,141 @@ bool StartsWithHeaderBlock(std::string_view start, bool cut) {
 struct Walk {
   GMimeStream* out = nullptr;
   bool ok = true;
+  bool html = false;       // the message has no other text: its HTML is read
+  bool html_read = false;  // some HTML was read
 };
 
 void Put(Walk& walk, std::string_view bytes) {
   if (!bytes.empty() && g_mime_stream_write(walk.out, bytes.data(), bytes.size()) < 0) walk.ok = false;
 }
 
-bool IsFlowed(GMimeContentType* type) {
-  const char* format = g_mime_content_type_get_parameter(type, "format");
-  return format != nullptr && g_ascii_strcasecmp(format, "flowed") == 0;
+bool ParameterIs(GMimeContentType* type, const char* name, const char* value) {
+  const char* parameter = g_mime_content_type_get_parameter(type, name);
+  return parameter != nullptr && g_ascii_strcasecmp(parameter, value) == 0;
+}
+
+// The decoded content of a part in a scratch file, read from its start;
+// -1 when it cannot be made.
+int DecodedContent(Walk& walk, GMimeDataWrapper* content) {
+  const int scratch = CreateScratchFile();
+  if (scratch < 0) {
+    walk.ok = false;
+    return -1;
+  }
+  GMimeStream* stream = g_mime_stream_fs_new(scratch);
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream), FALSE);
+  const bool written = g_mime_data_wrapper_write_to_stream(content, stream) >= 0 && g_mime_stream_flush(stream) >= 0;
+  g_object_unref(stream);
+  if (!written || !RewindDescriptor(scratch)) {
+    CloseDescriptor(scratch);
+    walk.ok = false;
+    return -1;
+  }
+  return scratch;
+}
+
+// Calls `line` with every line of the file, without its LF; a line longer
+// than kLongestLineHeld is cut there.
+template <typename LineFn>
+bool ForEachLine(int fd, LineFn&& line) {
+  const auto block = std::make_unique<char[]>(kBlock);
+  std::string pending;
+  bool open = false;  // a line is begun
+  while (true) {
+    const long got = ReadSome(fd, block.get(), kBlock);
+    if (got < 0) return false;
+    if (got == 0) break;
+    std::string_view bytes(block.get(), static_cast<std::size_t>(got));
+    while (!bytes.empty()) {
+      const std::size_t end = bytes.find('\n');
+      pending += bytes.substr(0, end).substr(0, kLongestLineHeld - pending.size());
+      open = true;
+      bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+      if (end == std::string_view::npos) break;
+      line(std::string_view(pending));
+      pending.clear();
+      open = false;
+    }
+  }
+  if (open) line(std::string_view(pending));
+  return true;
 }
 
 void WriteFlowed(Walk& walk, GMimeDataWrapper* content, GMimeContentType* type) {
-  GMimeStream* memory = g_mime_stream_mem_new();
-  if (g_mime_data_wrapper_write_to_stream(content, memory) < 0) walk.ok = false;
-  GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory));
-  const char* delsp = g_mime_content_type_get_parameter(type, "delsp");
-  const bool delete_space = delsp != nullptr && g_ascii_strcasecmp(delsp, "yes") == 0;
-  Put(walk, UnflowText(std::string_view(reinterpret_cast<const char*>(bytes->data), bytes->len), delete_space));
-  g_object_unref(memory);
+  const int decoded = DecodedContent(walk, content);
+  if (decoded < 0) return;
+  FlowedLines flowed(ParameterIs(type, "delsp", "yes"));
+  std::string out;
+  const bool read = ForEachLine(decoded, [&](std::string_view line) {
+    flowed.Take(line, out);
+    if (out.size() >= kBlock) {
+      Put(walk, out);
+      out.clear();
+    }
+  });
+  flowed.Finish(out);
+  Put(walk, out);
+  if (!read) walk.ok = false;
+  CloseDescriptor(decoded);
+}
+
+void WriteHtml(Walk& walk, GMimeDataWrapper* content, GMimeContentType* type) {
+  const int decoded = DecodedContent(walk, content);
+  if (decoded < 0) return;
+  const char* charset = g_mime_content_type_get_parameter(type, "charset");
+  HtmlText html(
+      [&walk](std::string_view text) {
+        Put(walk, text);
+        return walk.ok;
+      },
+      charset == nullptr ? "" : charset);
+  const auto block = std::make_unique<char[]>(kBlock);
+  while (walk.ok) {
+    const long got = ReadSome(decoded, block.get(), kBlock);
+    if (got < 0) walk.ok = false;
+    if (got <= 0) break;
+    html.Feed(std::string_view(block.get(), static_cast<std::size_t>(got)));
+  }
+  if (!html.Finish()) walk.ok = false;
+  CloseDescriptor(decoded);
+}
+
+bool IsHtml(GMimeContentType* type) { return type != nullptr && g_mime_content_type_is_type(type, "text", "html"); }
+
+// Whether the message holds text other than HTML: a text part of another
+// kind, or a part that names no type (plain text).
+void FindOtherText(GMimeObject* /*parent*/, GMimeObject* part, gpointer data) {
+  bool& found = *static_cast<bool*>(data);
+  if (!GMIME_IS_PART(part)) return;
+  GMimeContentType* type = g_mime_object_get_content_type(part);
+  if (type == nullptr || (g_mime_content_type_is_type(type, "text", "*") && !IsHtml(type))) found = true;
 }
 
 void WritePart(GMimeObject* /*parent*/, GMimeObject* part, gpointer data) {
   Walk& walk = *static_cast<Walk*>(data);
+  if (!walk.ok) return;
   if (GMIME_IS_MESSAGE_PART(part)) {
-    // A forwarded message: its own parts in turn.
+    // A forwarded message: its own parts in turn, its HTML read if it has
+    // no other text.
     if (GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(part))) {
-      g_mime_message_foreach(inner, WritePart, data);
+      bool other_text = false;
+      g_mime_message_foreach(inner, FindOtherText, &other_text);
+      Walk inner_walk{walk.out, true, !other_text, false};
+      g_mime_message_foreach(inner, WritePart, &inner_walk);
+      walk.ok = walk.ok && inner_walk.ok;
+      walk.html_read = walk.html_read || inner_walk.html_read;
     }
     return;
   }
   if (!GMIME_IS_PART(part)) return;  // a multipart: its parts come one by one
   GMimeContentType* type = g_mime_object_get_content_type(part);
-  if (type != nullptr && g_mime_content_type_is_type(type, "text", "html")) return;
+  if (IsHtml(type) && !walk.html) return;
   GMimeDataWrapper* content = g_mime_part_get_content(GMIME_PART(part));
   if (content == nullptr) return;
-  if (type != nullptr && IsFlowed(type)) {
+  if (IsHtml(type)) {
+    walk.html_read = true;
+    WriteHtml(walk, content, type);
+  } else if (type != nullptr && ParameterIs(type, "format", "flowed")) {
     WriteFlowed(walk, content, type);
   } else if (g_mime_data_wrapper_write_to_stream(content, walk.out) < 0) {
     walk.ok = false;
@@ -118,6 +228,34 @@ void InitialiseOnce() {
   (void)initialised;
 }
 
+// The messages of `source` (a file within the limits) parsed and written.
+bool WriteParsedTexts(int source, MessageKind kind, int out, bool& html_read) {
+  GMimeStream* file = g_mime_stream_fs_new(source);
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file), FALSE);
+  Walk walk;
+  walk.out = g_mime_stream_fs_new(out);
+  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(walk.out), FALSE);
+
+  GMimeParser* parser = g_mime_parser_new_with_stream(file);
+  g_mime_parser_set_format(parser, kind == MessageKind::kMailbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+  while (walk.ok && !g_mime_parser_eos(parser)) {
+    GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
+    if (message == nullptr) break;
+    bool other_text = false;
+    g_mime_message_foreach(message, FindOtherText, &other_text);
+    walk.html = !other_text;
+    g_mime_message_foreach(message, WritePart, &walk);
+    g_object_unref(message);
+    if (kind != MessageKind::kMailbox) break;
+  }
+  if (g_mime_stream_flush(walk.out) < 0) walk.ok = false;
+  html_read = walk.html_read;
+  g_object_unref(parser);
+  g_object_unref(walk.out);
+  g_object_unref(file);
+  return walk.ok;
+}
+
 }  // namespace
 
 MessageKind KindOfFile(std::string_view start) {
@@ -127,33 +265,17 @@ MessageKind KindOfFile(std::string_view start) {
   return StartsWithHeaderBlock(start, cut) ? MessageKind::kMessage : MessageKind::kNone;
 }
 
-bool WriteMessageTexts(int in, MessageKind kind, int out) {
+bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes) {
   InitialiseOnce();
-  GMimeStream* file = g_mime_stream_fs_new(in);
-  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file), FALSE);
-  // A byte order mark would hide the first header or "From " line.
-  char mark[3] = {};
-  const bool marked = g_mime_stream_read(file, mark, sizeof mark) == 3 && std::string_view(mark, 3) == kByteOrderMark;
-  GMimeStream* source = g_mime_stream_substream(file, marked ? 3 : 0, -1);
-  Walk walk;
-  walk.out = g_mime_stream_fs_new(out);
-  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(walk.out), FALSE);
-
-  GMimeParser* parser = g_mime_parser_new_with_stream(source);
-  g_mime_parser_set_format(parser, kind == MessageKind::kMailbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
-  while (walk.ok && !g_mime_parser_eos(parser)) {
-    GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
-    if (message == nullptr) break;
-    g_mime_message_foreach(message, WritePart, &walk);
-    g_object_unref(message);
-    if (kind != MessageKind::kMailbox) break;
-  }
-  if (g_mime_stream_flush(walk.out) < 0) walk.ok = false;
-  g_object_unref(parser);
-  g_object_unref(walk.out);
-  g_object_unref(source);
-  g_object_unref(file);
-  return walk.ok;
+  const int limited = CreateScratchFile();
+  if (limited < 0) return false;
+  MessageNotes found;
+  const bool copied =
+      CopyWithinLimits(in, kind == MessageKind::kMailbox, limited, found.passed) && RewindDescriptor(limited);
+  const bool written = copied && WriteParsedTexts(limited, kind, out, found.html);
+  CloseDescriptor(limited);
+  if (notes) *notes = found;
+  return written;
 }
 
 }  // namespace dovetrax

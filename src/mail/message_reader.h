@@ -1,13 +1,16 @@
 // Saved mail read as what it carries: a saved message (.eml), a Maildir
 // file or a whole mailbox ("From " lines) gives the bodies of its text parts
 // and attachments, decoded from quoted-printable or base64, and the part
-// reader's rules then apply to those. The messages are parsed by GMime.
+// reader's rules then apply to those. The messages are parsed by GMime,
+// HTML by libxml2.
 // Whether a file is a message is told from its first bytes alone, so a
 // plain part file costs nothing more to read.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "mail/message_limits.h"
 
 namespace dovetrax {
 
@@ -27,11 +30,20 @@ enum class MessageKind : unsigned char {
 // with "From ". A byte order mark before either is passed over.
 MessageKind KindOfFile(std::string_view start);
 
+// What reading the messages of a file came upon.
+struct MessageNotes {
+  PassedOver passed;  // what lay beyond the limits
+  bool html = false;  // a message's only text was HTML, and was read
+};
+
 // Writes the decoded body of every text part and attachment of the
 // messages in the file open as `in` (from its start) to the file open as
-// `out`, one after the other, each ending in a line end; HTML bodies are
-// passed over, format=flowed text is joined back into its lines. False when
-// writing failed. Neither descriptor is closed.
-bool WriteMessageTexts(int in, MessageKind kind, int out);
+// `out`, one after the other, each ending in a line end. An HTML body is
+// read as its text (html_text.h) when its message has no other text, and
+// passed over otherwise; format=flowed text is joined back into its lines.
+// What lies beyond the limits of message_limits.h is left out; `notes`
+// tells of it. False when reading or writing failed. Neither descriptor is
+// closed.
+bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes = nullptr);
 
 }  // namespace dovetrax

@@ -1,0 +1,209 @@
+// A file's text read out of the form it comes in: told by its first bytes,
+// then gzip, UTF-16 and UTF-32, HTML and HTML-only mail undone, with the
+// forms named for a message.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "mail/html_text.h"
+#include "mail/readable_text.h"
+#include "mail/text_forms.h"
+#include "platform/files/descriptor_io.h"
+#include "platform/files/scratch_file.h"
+#include "support/temp_directory.h"
+
+namespace dovetrax {
+namespace {
+
+const std::string kPart =
+    "=== TOP KORVEL Dovetrax(tm) ver 7.0 File Size: 958 Bytes.\r\n"
+    "VEK 2.0 size=3 crc32=00000000 name=a&b.bin xx\r\n"
+    "=== Dovetrax(tm) ver 7.0 CRC: 0xD2C Part: 1 of 1 Prg: a&b.bin\r\n";
+
+std::string Gzipped(const std::string& text, int level = 6) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, text.size()) + 64, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string Utf16(const std::string& ascii, bool big_endian) {
+  std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+std::string Utf32LittleEndian(const std::string& ascii) {
+  std::string out("\xFF\xFE\0\0", 4);
+  for (const char c : ascii) out += std::string{c, '\0', '\0', '\0'};
+  return out;
+}
+
+struct Decoded {
+  std::string text;  // empty with `as_it_is`
+  bool as_it_is = false;
+  std::string forms;
+  bool unreadable = false;
+  bool damaged = false;
+};
+
+class ReadableTextTest : public ::testing::Test {
+ protected:
+  Decoded Decode(const std::string& bytes) {
+    dir.Write("file", bytes);
+    const int in = OpenReadDescriptor(ShortText(dir.Path("file")));
+    EXPECT_GE(in, 0);
+    ReadableText text = DecodeText(in, std::string_view(bytes).substr(0, kMessageSniffBytes));
+    CloseDescriptor(in);
+    Decoded decoded{"", text.fd < 0, text.forms, text.unreadable, text.damaged};
+    if (text.fd >= 0) {
+      char block[4096];
+      for (long got; (got = ReadSome(text.fd, block, sizeof block)) > 0;) {
+        decoded.text.append(block, static_cast<std::size_t>(got));
+      }
+      CloseDescriptor(text.fd);
+    }
+    return decoded;
+  }
+
+  testing::TempDirectory dir;
+};
+
+TEST_F(ReadableTextTest, FormsAreToldByTheirFirstBytes) {
+  struct Case {
+    std::string start;
+    TextForm form;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {kPart, TextForm::kPlain, ""},
+      {"\x1F\x8B\x08", TextForm::kGzip, "gzip"},
+      {"\xFF\xFE=\0", TextForm::kUtf16LittleEndian, "UTF-16"},
+      {"\xFE\xFF\0=", TextForm::kUtf16BigEndian, "UTF-16"},
+      {std::string("\xFF\xFE\0\0", 4), TextForm::kUtf32LittleEndian, "UTF-32"},
+      {std::string("\0\0\xFE\xFF", 4), TextForm::kUtf32BigEndian, "UTF-32"},
+      {"BZh91AY&SY", TextForm::kUnreadable, "bzip2"},
+      {"BZhello", TextForm::kPlain, ""},
+      {std::string("\xFD" "7zXZ\0", 6), TextForm::kUnreadable, "xz"},
+      {"PK\x03\x04\x14", TextForm::kUnreadable, "ZIP"},
+      {"%PDF-1.7", TextForm::kUnreadable, "PDF"},
+      {"\r\n  <!DOCTYPE HTML>", TextForm::kHtml, "HTML"},
+      {"<html><body>", TextForm::kHtml, "HTML"},
+      {"<p>a paragraph</p>", TextForm::kPlain, ""},
+      {"From: a@b\r\nSubject: x\r\n\r\n", TextForm::kMessage, ""},
+      {"From a@b Mon Jan  1 10:00:00 2024\n", TextForm::kMailbox, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const SniffedForm form = SniffTextForm(c.start);
+    EXPECT_EQ(form.form, c.form);
+    EXPECT_EQ(form.name, c.name);
+  }
+}
+
+TEST_F(ReadableTextTest, EveryFormIsReadAsItsText) {
+  const std::string page = "<!DOCTYPE html><html><body><p>" "=== TOP" "</p></body></html>";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;
+    std::string forms;
+  };
+  const Case cases[] = {
+      {"gzip", Gzipped(kPart), kPart, "gzip"},
+      {"gzip of two members, as files joined", Gzipped(kPart) + Gzipped(kPart, 1), kPart + kPart, "gzip"},
+      {"UTF-16, little-endian", Utf16(kPart, false), kPart, "UTF-16"},
+      {"UTF-16, big-endian", Utf16(kPart, true), kPart, "UTF-16"},
+      {"UTF-32", Utf32LittleEndian(kPart), kPart, "UTF-32"},
+      {"UTF-16 in gzip", Gzipped(Utf16(kPart, false)), kPart, "gzip, UTF-16"},
+      {"an odd byte at the end", Utf16("ab", false) + "c", "ab?", "UTF-16"},
+      {"an HTML page", page, "=== TOP\n", "HTML"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded decoded = Decode(c.bytes);
+    EXPECT_EQ(decoded.text, c.text);
+    EXPECT_EQ(decoded.forms, c.forms);
+    EXPECT_FALSE(decoded.damaged);
+  }
+}
+
+TEST_F(ReadableTextTest, WhatCannotBeReadIsNamed) {
+  const std::string gzip = Gzipped(kPart + kPart);
+  const Decoded cut = Decode(gzip.substr(0, gzip.size() - 12));
+  EXPECT_TRUE(cut.damaged);
+  EXPECT_EQ(cut.forms, "gzip");
+  EXPECT_EQ(cut.text.substr(0, 20), kPart.substr(0, 20));
+
+  const Decoded bzip2 = Decode("BZh91AY&SY" + std::string(100, '\x7f'));
+  EXPECT_TRUE(bzip2.as_it_is);
+  EXPECT_TRUE(bzip2.unreadable);
+  EXPECT_EQ(bzip2.forms, "bzip2");
+
+  const Decoded plain = Decode(kPart);
+  EXPECT_TRUE(plain.as_it_is);
+  EXPECT_EQ(plain.forms, "");
+}
+
+std::string HtmlAsText(const std::string& html) {
+  std::string text;
+  HtmlText reader(
+      [&text](std::string_view piece) {
+        text += piece;
+        return true;
+      },
+      "utf-8");
+  // In two pieces, split inside a tag and inside an entity.
+  EXPECT_TRUE(reader.Feed(std::string_view(html).substr(0, html.size() / 2)));
+  EXPECT_TRUE(reader.Feed(std::string_view(html).substr(html.size() / 2)));
+  EXPECT_TRUE(reader.Finish());
+  return text;
+}
+
+TEST_F(ReadableTextTest, HtmlIsReadAsABrowserShowsIt) {
+  struct Case {
+    const char* what;
+    std::string html;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<br> ends a line, entities decoded", "a&amp;b<br>\nc&#61;&lt;d&gt;<br />e&nbsp;f", "a&b\nc=<d>\ne f\n"},
+      {"blocks end lines, empty ones none", "<div>one</div><div>two</div><div></div><p>three</p>", "one\ntwo\nthree\n"},
+      {"an empty line kept by <br>", "<div>a</div><div><br></div><div>b</div>", "a\n\nb\n"},
+      {"white space runs are one blank", "  x \n\t y  <span>z</span>\n", "x y z\n"},
+      {"<pre> keeps its lines and blanks", "<pre>a  b\r\nc\n\nd</pre>after", "a  b\nc\n\nd\nafter\n"},
+      {"head, script and style unseen",
+       "<html><head><title>T</title><style>p{}</style></head><body><script>x=1</script>seen</body></html>",
+       "seen\n"},
+      {"a table's rows", "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "ab\nc\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlAsText(c.html), c.text) << c.what;
+}
+
+TEST_F(ReadableTextTest, AMessagesHtmlIsReadOnlyWhenItHasNoOtherText) {
+  const std::string head = "From: a@b\r\nSubject: part\r\nMIME-Version: 1.0\r\n";
+  const std::string html_only = head + "Content-Type: text/html; charset=utf-8\r\n\r\n<p>=== TOP</p><p>a&amp;b</p>\r\n";
+  const std::string alternative = head +
+                                  "Content-Type: multipart/alternative; boundary=\"b\"\r\n\r\n"
+                                  "--b\r\nContent-Type: text/plain\r\n\r\nplain\r\n"
+                                  "--b\r\nContent-Type: text/html\r\n\r\n<p>html</p>\r\n--b--\r\n";
+  const Decoded only = Decode(html_only);
+  EXPECT_EQ(only.text, "=== TOP\na&b\n\n");
+  EXPECT_EQ(only.forms, "HTML");
+  const Decoded both = Decode(alternative);
+  EXPECT_EQ(both.text, "plain\n");
+  EXPECT_EQ(both.forms, "");
+}
+
+}  // namespace
+}  // namespace dovetrax
