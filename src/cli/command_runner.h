@@ -11,7 +11,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-// `program_folder` is where vek is looked for after PATH.
+// `program_folder` is where vek is looked for first, before PATH.
 int RunCommandLine(int argc, const char* const* argv, const std::string& program_folder);
 
 }  // namespace dovetrax

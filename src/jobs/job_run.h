@@ -14,7 +14,7 @@ struct JobRun {
   JobReport& report;
   JobState& state;
   // The folder holding the dovetrax executable, where vek is installed;
-  // searched after PATH. Empty: not searched.
+  // searched before PATH. Empty: not searched.
   const std::string& program_folder;
   // Recover: a restored ZIP or ARJ archive is unpacked.
   bool unpack = true;

@@ -1,4 +1,4 @@
-// The search for an outside program over PATH and the program folder.
+// The search for an outside program over the program folder and PATH.
 #include "jobs/program_search.h"
 
 #include <filesystem>
@@ -42,6 +42,7 @@ std::string HostProgramName(const ShortText& dos_name) {
 
 std::vector<std::string> SearchDirectories(const char* path, const std::string& program_folder) {
   std::vector<std::string> directories;
+  if (!program_folder.empty()) directories.push_back(program_folder);
   if (path != nullptr) {
     const std::string_view value(path);
     std::size_t start = 0;
@@ -52,7 +53,6 @@ std::vector<std::string> SearchDirectories(const char* path, const std::string& 
       start = i + 1;
     }
   }
-  if (!program_folder.empty()) directories.push_back(program_folder);
   return directories;
 }
 

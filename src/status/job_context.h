@@ -15,8 +15,8 @@ struct JobContext {
   Windows& windows;
   CursorControl& cursor;
   JobState& state;
-  // The folder holding the dovetrax executable, where vek is installed.
-  // Empty: not searched.
+  // The folder holding the dovetrax executable, where vek is installed;
+  // searched before PATH. Empty: not searched.
   std::string program_folder;
 
   Console& console() { return windows.console(); }

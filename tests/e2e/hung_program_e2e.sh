@@ -9,10 +9,12 @@ source "$(cd "$(dirname "$0")" && pwd)/fixtures/session.sh"
 e2e_init
 
 folder="$work/hung"
-mkdir "$folder" "$work/stand-in"
+mkdir "$folder"
+dovetrax_copy "$work/stand-in"
 head -c 5000 /dev/urandom >"$folder/DATA.BIN"
 cp "$folder/DATA.BIN" "$work/DATA.BIN.before"
-# Found first on PATH; it and the sleep it waits in ignore INT and TERM.
+# Beside the program, so found first; it and the sleep it waits in ignore
+# INT and TERM.
 cat >"$work/stand-in/vek" <<EOF
 #!/bin/sh
 trap "" INT TERM
@@ -27,9 +29,8 @@ e2e_extra_cleanup() {
 # dovetrax through a shell that afterwards tells its status and whether the
 # terminal modes are those of before.
 cat >"$work/wrapper.sh" <<EOF
-PATH="$work/stand-in:\$PATH"
 modes=\$(stty -g)
-"$dovetrax"
+"$work/stand-in/dovetrax"
 status=\$?
 if [ "\$(stty -g)" = "\$modes" ]; then same=same; else same=changed; fi
 echo "after dovetrax: status \$status, terminal modes \$same"

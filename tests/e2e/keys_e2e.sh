@@ -182,14 +182,14 @@ end_job 'Split file DONE        '
 quit_dovetrax
 
 # --- A bell that the converter prints sounds the terminal's bell.
-mkdir -p "$work/fake"
+dovetrax_copy "$work/fake"
 cat >"$work/fake/vek" <<FAKE
 #!/bin/sh
 printf 'converting\\007\\n'
 exec "$bin_dir/vek" "\$@"
 FAKE
 chmod +x "$work/fake/vek"
-start_dovetrax "$home" env PATH="$work/fake:$PATH" "$dovetrax"
+start_dovetrax "$home" "$work/fake/dovetrax"
 forget_bell
 rm -f "$home"/DATA.!*
 run_split data.bin 30

@@ -36,13 +36,13 @@ quit_dovetrax
 
 # Starts dovetrax in DIR through a shell that records the program's pid and
 # the terminal modes, and after the program's end prints its status and
-# whether the modes are those of before. FOLDER, when given, goes in front
-# of PATH.
+# whether the modes are those of before. FOLDER, when given, holds the copy
+# of dovetrax that runs (see dovetrax_copy).
 start_wrapped() {  # DIR [FOLDER]
+  local program=${2:+$2/dovetrax}
   cat >"$work/wrapper.sh" <<EOF
-${2:+PATH="$2:\$PATH"}
 modes=\$(stty -g)
-sh -c 'echo \$\$ >"$work/dovetrax.pid.part" && mv "$work/dovetrax.pid.part" "$work/dovetrax.pid" && exec "\$0"' "$dovetrax"
+sh -c 'echo \$\$ >"$work/dovetrax.pid.part" && mv "$work/dovetrax.pid.part" "$work/dovetrax.pid" && exec "\$0"' "${program:-$dovetrax}"
 status=\$?
 if [ "\$(stty -g)" = "\$modes" ]; then same=same; else same=changed; fi
 echo "after dovetrax: status \$status, terminal modes \$same"
@@ -80,12 +80,14 @@ wait_cells 7 20 'Split file DONE        ' 30
 terminate_and_check 'during the closing wait'
 [ -f "$closing/DATA.!1" ] || e2e_fail "the split before the SIGTERM made no DATA.!1"
 
-# While the converter runs: a stand-in converter first on PATH (it is found
-# before the real one) prints nothing and waits until it is ended.
+# While the converter runs: a stand-in converter beside a copy of the
+# program (it is found before the real one) prints nothing and waits until
+# it is ended.
 # The status window belongs on the screen meanwhile; when it is missing,
 # that is reported at the end, after the checks of the SIGTERM.
 converting="$work/converting"
-mkdir "$converting" "$work/stand-in"
+mkdir "$converting"
+dovetrax_copy "$work/stand-in"
 head -c 5000 /dev/urandom >"$converting/DATA.BIN"
 cat >"$work/stand-in/vek" <<EOF
 #!/bin/sh
