@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "cli/address_check.h"
@@ -130,6 +131,18 @@ CLI::App* AddSets(CLI::App& app, Words& words) {
       ->type_name("DAYS");
   return sets;
 }
+
+// The usage lines show the file arguments as needed. CLI11 holds them
+// optional only because the names after "--" are set aside before it reads
+// the words; the checks after the parse ask for them.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_usage(const CLI::Option* option) const override {
+    std::string usage = make_option_name(option, true);
+    if (option->get_expected_max() > 1) usage += "...";
+    return usage;
+  }
+};
 
 CommandLine UsageError(std::string reason) {
   CommandLine line;
@@ -297,6 +310,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app("Dovetrax: files as numbered text parts for message systems that carry only plain text.\n"
                "Without a command it runs full screen in the terminal.",
                "dovetrax");
+  app.formatter(std::make_shared<UsageFormatter>());
   app.set_version_flag("--version", VersionLine());
   app.require_subcommand(1);
   Words words;
@@ -320,8 +334,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   } catch (const CLI::CallForHelp&) {
     CommandLine line;
     line.action = CommandLine::Action::kHelp;
-    line.text = app.help();
-    if (!app.get_subcommands().empty()) line.text = app.get_subcommands().front()->help();
+    line.text = app.help();  // a command's help, named "dovetrax split"
     return line;
   } catch (const CLI::CallForVersion&) {
     CommandLine line;

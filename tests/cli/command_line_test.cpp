@@ -101,9 +101,15 @@ TEST(CommandLine, HelpAndVersionAnswer) {
   EXPECT_EQ(line.action, CommandLine::Action::kHelp);
   EXPECT_NE(line.text.find("split"), std::string::npos);
   EXPECT_NE(line.text.find("recover"), std::string::npos);
+  EXPECT_NE(line.text.find("Usage: dovetrax [OPTIONS] SUBCOMMAND\n"), std::string::npos) << line.text;
   line = Parse({"split", "--help"});
   EXPECT_EQ(line.action, CommandLine::Action::kHelp);
   EXPECT_NE(line.text.find("--block"), std::string::npos);
+  EXPECT_NE(line.text.find("Usage: dovetrax split [OPTIONS] FILE\n"), std::string::npos) << line.text;
+  line = Parse({"recover", "--help"});
+  EXPECT_EQ(line.action, CommandLine::Action::kHelp);
+  EXPECT_NE(line.text.find("Usage: dovetrax recover [OPTIONS] NAME_OR_FILES...\n"), std::string::npos)
+      << line.text;
   line = Parse({"--version"});
   EXPECT_EQ(line.action, CommandLine::Action::kVersion);
   EXPECT_EQ(line.text, "dovetrax 7.0\n");
