@@ -11,6 +11,7 @@ namespace {
 constexpr char kHelp[] =
     "Usage: vek FILE\n"
     "       vek --check FILE\n"
+    "       vek --help | --version\n"
     "\n"
     "Converts FILE to text or back, choosing the direction by itself.\n"
     "\n"
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   const std::string argument = argv[argc - 1];
   if (!check && (argument == "--help" || argument == "-h")) {
     std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (!check && argument == "--version") {
+    std::fputs("vek " DOVETRAX_VERSION "\n", stdout);
     return 0;
   }
   const dovetrax::vek::Outcome outcome =

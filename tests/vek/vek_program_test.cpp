@@ -350,6 +350,10 @@ TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
     EXPECT_NE(run.out.find("Usage: vek FILE"), std::string::npos);
     EXPECT_NE(run.out.find("VEK 2.0"), std::string::npos);
   }
+  const test::Run version = RunVek(sender(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vek 7.0\n");
+  EXPECT_EQ(version.err, "");
   EXPECT_EQ(RunVek(sender(), {}).status, 2);
   EXPECT_EQ(RunVek(sender(), {"a", "b"}).status, 2);
   const test::Run missing = RunVek(sender(), {"no-such-file"});
