@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The install: `cmake --install` into a fresh prefix gives the two programs
-# and the three manual pages; the installed dovetrax splits and recovers
-# with a PATH that holds only the system folders (vek found beside it), and
-# the pages render with man -l. Then the Debian package: built with cpack,
-# its contents and its dependencies listed.
+# The install: `cmake --install` into a fresh prefix gives the two programs,
+# the three manual pages (compressed), the licence and the changelog; the
+# installed dovetrax splits and recovers with a PATH that holds only the
+# system folders (vek found beside it), and the pages render with man -l.
+# The Debian package has tests of its own (tests/package/).
 set -euo pipefail
 build=${DOVETRAX_BUILD:?DOVETRAX_BUILD is the build folder}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-install.XXXXXX")
@@ -17,8 +17,9 @@ fail() {
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sort)
-wanted=$(printf '%s\n' ./bin/dovetrax ./bin/vek ./share/man/man1/dovetrax.1 ./share/man/man1/vek.1 \
-  ./share/man/man5/dovetrax.5 | sort)
+wanted=$(printf '%s\n' ./bin/dovetrax ./bin/vek ./share/man/man1/dovetrax.1.gz ./share/man/man1/vek.1.gz \
+  ./share/man/man5/dovetrax.5.gz ./share/doc/dovetrax/copyright ./share/doc/dovetrax/changelog.gz \
+  ./share/lintian/overrides/dovetrax | sort)
 [ "$installed" = "$wanted" ] || fail "installed files:"$'\n'"$installed"$'\n'"wanted:"$'\n'"$wanted"
 
 mkdir "$tmp/out" "$tmp/back"
@@ -34,35 +35,13 @@ else
   fail "the installed dovetrax could not split: $(cat "$tmp/split.err")"
 fi
 
-for page in man1/dovetrax.1 man1/vek.1 man5/dovetrax.5; do
+for page in man1/dovetrax.1.gz man1/vek.1.gz man5/dovetrax.5.gz; do
   MANWIDTH=80 man -l "$prefix/share/man/$page" >"$tmp/page" 2>"$tmp/page.err" || fail "man -l $page failed"
   [ -s "$tmp/page.err" ] && fail "man -l $page warns: $(cat "$tmp/page.err")"
   grep -q '^NAME' "$tmp/page" && grep -q '^SEE ALSO' "$tmp/page" || fail "man -l $page: no NAME or SEE ALSO"
 done
-grep -q 'Fata error!   DEMO.!3 missing.' <(MANWIDTH=200 man -l "$prefix/share/man/man1/dovetrax.1" 2>/dev/null) ||
+grep -q 'Fata error!   DEMO.!3 missing.' <(MANWIDTH=200 man -l "$prefix/share/man/man1/dovetrax.1.gz" 2>/dev/null) ||
   fail "dovetrax(1) does not quote the F(04) message"
 
-# The Debian package.
-(cd "$build" && cpack -G DEB -B "$tmp/package" >"$tmp/cpack.log" 2>&1) || fail "cpack: $(cat "$tmp/cpack.log")"
-deb=$(ls "$tmp"/package/*.deb 2>/dev/null | head -1)
-if [ -n "$deb" ]; then
-  echo "--- $(basename "$deb")"
-  dpkg-deb -c "$deb" | awk '{print $6}' | tee "$tmp/contents"
-  for file in ./usr/bin/dovetrax ./usr/bin/vek ./usr/share/man/man1/dovetrax.1 ./usr/share/man/man1/vek.1 \
-    ./usr/share/man/man5/dovetrax.5; do
-    grep -qxF "$file" "$tmp/contents" || fail "the package lacks $file"
-  done
-  depends=$(dpkg-deb -f "$deb" Depends)
-  recommends=$(dpkg-deb -f "$deb" Recommends)
-  echo "Depends: $depends"
-  echo "Recommends: $recommends"
-  for library in libncursesw6 zlib1g libgmime-3.0-0 libisal2 libc6; do
-    [[ "$depends" == *"$library"* ]] || fail "Depends does not name $library: $depends"
-  done
-  [[ "$recommends" == *unzip* && "$recommends" == *arj* ]] || fail "Recommends: $recommends"
-else
-  fail "cpack made no .deb: $(cat "$tmp/cpack.log")"
-fi
-
 [ "$failures" = 0 ] || exit 1
-echo "install and package: all passed"
+echo "install: all passed"
