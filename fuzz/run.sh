@@ -22,6 +22,7 @@ if [[ ${#targets[@]} -eq 0 ]]; then targets=(part_reader message_reader parity_r
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DOVETRAX_FUZZ_BUILD:-$root/build-fuzz}"
+"$root/scripts/deps.sh" --fuzz
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DDOVETRAX_FUZZ=ON -DDOVETRAX_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

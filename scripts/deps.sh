@@ -1,47 +1,86 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need and this machine lacks, through
-# apt-get when run as root; otherwise says exactly what to install.
+# Installs the Debian packages that the README's commands need and this
+# machine lacks, through apt-get when run as root; otherwise prints the
+# apt-get lines to run as root and exits 1.
+#
+#   scripts/deps.sh           building and running (scripts/run.sh), the
+#                             install, the manual pages and the Debian
+#                             package (cpack -G DEB)
+#   scripts/deps.sh --test    that and the test run (scripts/test.sh)
+#   scripts/deps.sh --bench   that and the benchmarks (bench/run.sh)
+#   scripts/deps.sh --fuzz    that and the fuzz targets (fuzz/run.sh)
 set -euo pipefail
 
-need=()
+mode=${1:-}
+case "$mode" in
+  "" | --test | --bench | --fuzz) ;;
+  *) echo "usage: scripts/deps.sh [--test | --bench | --fuzz]" >&2; exit 2 ;;
+esac
+
+need=()  # installed with what they recommend
+lean=()  # installed without: their recommendations are large and unused here
 have_cmd() { command -v "$1" >/dev/null 2>&1; }
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+want_cmd() { have_cmd "$1" || need+=("$2"); }  # COMMAND PACKAGE
+want_pkg() { for pkg in "$@"; do have_pkg "$pkg" || need+=("$pkg"); done; }
 
-have_cmd cmake || need+=(cmake)
-have_cmd g++ || need+=(g++)
-have_cmd pkg-config || need+=(pkg-config)
-for pkg in libgtest-dev libncurses-dev zlib1g-dev libgmime-3.0-dev libxml2-dev libisal-dev libcli11-dev; do
-  have_pkg "$pkg" || need+=("$pkg")
-done
-if [ "${1:-}" = "--test" ] || [ "${1:-}" = "--bench" ]; then
-  for cmd in arj unzip zip tmux; do have_cmd "$cmd" || need+=("$cmd"); done
-fi
-# The install test renders the manual pages and builds the Debian package.
-if [ "${1:-}" = "--test" ]; then
-  have_cmd man || need+=(man-db)
-  have_cmd dpkg-shlibdeps || need+=(dpkg-dev)
-fi
-# The test run builds with clang too, once with its sanitizer runtimes.
-if [ "${1:-}" = "--test" ]; then
-  have_cmd clang++ || need+=(clang)
-  have_pkg libclang-rt-dev || need+=(libclang-rt-dev)
-fi
-if [ "${1:-}" = "--bench" ]; then
-  have_pkg libbenchmark-dev || need+=(libbenchmark-dev)
-fi
+# The build.
+want_cmd cmake cmake
+want_cmd make make
+want_cmd g++ g++
+want_cmd pkg-config pkg-config
+want_pkg libncurses-dev zlib1g-dev libgmime-3.0-dev libxml2-dev libisal-dev libcli11-dev
 # The program itself runs the archivers at the end of a recover.
-have_cmd unzip || need+=(unzip)
-have_cmd arj || need+=(arj)
+want_cmd unzip unzip
+want_cmd arj arj
+# The install: the manual pages are compressed and read with man; cpack
+# lists the package's dependencies with dpkg-shlibdeps, which needs file.
+want_cmd gzip gzip
+want_cmd man man-db
+want_cmd dpkg-shlibdeps dpkg-dev
+want_cmd file file
 
-[ ${#need[@]} -eq 0 ] && exit 0
-mapfile -t need < <(printf '%s\n' "${need[@]}" | sort -u)
-if [ "$(id -u)" = 0 ]; then
-  echo "Installing: ${need[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y -q "${need[@]}" >/dev/null 2>&1 ||
-    { apt-get update -q >/dev/null && apt-get install -y -q "${need[@]}" >/dev/null; }
-else
-  echo "Missing packages; install them with:" >&2
-  echo "  sudo apt-get install ${need[*]}" >&2
+case "$mode" in
+  --test)
+    want_pkg libgtest-dev
+    # The jobs with the real archivers and the real tools that carry parts
+    # (Python's mail packages, git); the end-to-end suite in tmux.
+    for cmd in zip tmux git python3; do want_cmd "$cmd" "$cmd"; done
+    # The builds with clang, once with its sanitizer runtimes.
+    want_cmd clang++ clang
+    want_pkg libclang-rt-dev
+    # The package tests: readelf, lintian and hardening-check.
+    want_cmd readelf binutils
+    have_cmd lintian || lean+=(lintian)
+    have_cmd hardening-check || lean+=(devscripts)
+    ;;
+  --bench)
+    for cmd in zip tmux python3; do want_cmd "$cmd" "$cmd"; done
+    want_pkg libbenchmark-dev
+    ;;
+  --fuzz)
+    want_cmd clang++ clang
+    want_pkg libclang-rt-dev
+    ;;
+esac
+
+[ ${#need[@]} -eq 0 ] && [ ${#lean[@]} -eq 0 ] && exit 0
+mapfile -t need < <(printf '%s\n' "${need[@]}" | sed '/^$/d' | sort -u)
+lines=()
+[ ${#need[@]} -gt 0 ] && lines+=("apt-get install -y ${need[*]}")
+[ ${#lean[@]} -gt 0 ] && lines+=("apt-get install -y --no-install-recommends ${lean[*]}")
+if [ "$(id -u)" != 0 ]; then
+  echo "Missing packages; install them as root with:" >&2
+  printf '  %s\n' "${lines[@]}" >&2
   exit 1
 fi
+
+echo "Installing: ${need[*]} ${lean[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt_install() {  # ARGS of apt-get install
+  apt-get install -y -q "$@" >/dev/null 2>&1 ||
+    { apt-get update -q >/dev/null && apt-get install -y -q "$@" >/dev/null; }
+}
+[ ${#need[@]} -gt 0 ] && apt_install "${need[@]}"
+[ ${#lean[@]} -gt 0 ] && apt_install --no-install-recommends "${lean[@]}"
+exit 0

@@ -2,19 +2,31 @@
 # Builds dovetrax and vek (Release) and runs dovetrax with the arguments
 # given, in the directory this script was called from: `scripts/run.sh`
 # alone starts the full-screen program in this terminal, `scripts/run.sh
-# split FILE -k 4` splits FILE into parts beside the caller. With
-# DOVETRAX_BIN set to a folder that holds dovetrax and vek already built,
-# nothing is built and those are run (the test run uses its own build so).
+# split FILE -k 4` splits FILE into parts beside the caller. The build
+# folder is build/ (DOVETRAX_BUILD_DIR names another).
+#
+# On a terminal the build shows its progress on standard error; in a pipe
+# or a file it is quiet unless it fails. Standard output is the program's
+# alone, so `scripts/run.sh --help | less` shows only the help.
 set -euo pipefail
 caller=$PWD
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${DOVETRAX_BIN:-}
-if [[ -z "$bin" ]]; then
-  cd "$root"
-  scripts/deps.sh
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDOVETRAX_TESTS=OFF >/dev/null
-  cmake --build build -j"$(nproc)" >/dev/null
-  bin="$root/build/bin"
+cd "$root"
+build=${DOVETRAX_BUILD_DIR:-build}
+scripts/deps.sh
+log=$(mktemp "${TMPDIR:-/tmp}/dovetrax-build.XXXXXX")
+trap 'rm -f "$log"' EXIT
+if [ -t 2 ]; then
+  echo "Building dovetrax and vek in $build/ ..." >&2
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOVETRAX_TESTS=OFF >"$log" || { cat "$log" >&2; exit 1; }
+  cmake --build "$build" -j"$(nproc)" >&2
+  echo "Built; running $build/bin/dovetrax" >&2
+else
+  { cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDOVETRAX_TESTS=OFF &&
+    cmake --build "$build" -j"$(nproc)"; } >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
 fi
+rm -f "$log"
+trap - EXIT
+bin=$(cd "$build/bin" && pwd)
 cd "$caller"
 exec "$bin/dovetrax" "$@"
