@@ -43,5 +43,33 @@ done
 grep -q 'Fata error!   DEMO.!3 missing.' <(MANWIDTH=200 man -l "$prefix/share/man/man1/dovetrax.1.gz" 2>/dev/null) ||
   fail "dovetrax(1) does not quote the F(04) message"
 
+# What a user looks for in the pages: the sections, the variables, the
+# note on the shell's "!", vek's synopsis.
+page=$prefix/share/man
+section() {  # PAGE HEADING: the section's text
+  MANWIDTH=200 man -l "$page/$1" 2>/dev/null | sed -n "/^$2\$/,/^[A-Z]/p" | sed '1d;$d'
+}
+for heading in SYNOPSIS "EXIT STATUS" ENVIRONMENT FILES NOTES EXAMPLES "SEE ALSO"; do
+  [ -n "$(section man1/dovetrax.1.gz "$heading")" ] || fail "dovetrax(1) has no $heading"
+done
+for variable in PATH TERM NO_COLOR DOVETRAX_SENDMAIL; do
+  section man1/dovetrax.1.gz ENVIRONMENT | grep -q "^ *$variable\b" || fail "dovetrax(1) ENVIRONMENT lacks $variable"
+done
+section man1/dovetrax.1.gz NOTES | grep -qF "dovetrax recover 'photos.!1'" || fail "dovetrax(1) lacks the note on !"
+section man1/dovetrax.1.gz COMMANDS | grep -q 'cut at its first dot' || fail "dovetrax(1): NAME is not cut at the first dot"
+examples=$(section man1/dovetrax.1.gz EXAMPLES)
+for example in 'dovetrax split photos.zip' '--parity 3 --to' 'dovetrax recover --no-unpack ~/Mail/inbox' \
+  'dovetrax recover in/\*'; do
+  grep -q -- "$example" <<<"$examples" || fail "dovetrax(1) EXAMPLES lacks $example"
+done
+synopsis=$(section man1/vek.1.gz SYNOPSIS)
+for line in 'vek FILE' 'vek --check FILE' 'vek --help | --version'; do
+  grep -qx " *$line" <<<"$synopsis" || fail "vek(1) SYNOPSIS lacks \"$line\": $synopsis"
+done
+for heading in "EXIT STATUS" ENVIRONMENT EXAMPLES "SEE ALSO"; do
+  [ -n "$(section man1/vek.1.gz "$heading")" ] || fail "vek(1) has no $heading"
+done
+[ -n "$(section man5/dovetrax.5.gz FILES)" ] || fail "dovetrax(5) has no FILES"
+
 [ "$failures" = 0 ] || exit 1
 echo "install: all passed"
