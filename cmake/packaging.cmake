@@ -56,10 +56,11 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/debian/changelog ${DOVETRAX_PACKAGE_FIL
 # that the same text always gives the same bytes.
 set(DOVETRAX_GZIPPED)
 function(dovetrax_gzip source target)
+  get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${target}
     COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${DOVETRAX_GZIP} ${source} ${target}
     DEPENDS ${source}
-    COMMENT "Compressing ${source}"
+    COMMENT "Compressing ${name}"
     VERBATIM)
   set(DOVETRAX_GZIPPED ${DOVETRAX_GZIPPED} ${target} PARENT_SCOPE)
 endfunction()
