@@ -75,7 +75,19 @@ if [ -f "$start_files" ] && ! readelf -n "$start_files" 2>/dev/null | grep -q 'I
   echo "($start_files carries no control-flow protection; not asked for)"
   options+=(--nocfprotection)
 fi
-hardening-check "${options[@]}" "$tmp/root/usr/bin/dovetrax" "$tmp/root/usr/bin/vek" >"$tmp/hardening" 2>&1 ||
+hardening-check "${options[@]}" "$tmp/root/usr/bin/dovetrax" >"$tmp/hardening" 2>&1 ||
+  fail "hardening-check:"$'\n'"$(cat "$tmp/hardening")"
+cat "$tmp/hardening"
+# With clang, the C library of Debian 12 (glibc 2.36) checks no printf of
+# any kind under _FORTIFY_SOURCE (its wrappers need gcc's __va_arg_pack),
+# and printf is the only call of vek's that it checks with gcc; dovetrax
+# above has checked calls with either compiler.
+if "${DOVETRAX_CXX:-c++}" --version 2>/dev/null | grep -q clang &&
+  ! hardening-check -R "$tmp/root/usr/bin/vek" 2>/dev/null | grep -q '_chk$'; then
+  echo "(vek built with clang: no checked call to find; Fortify Source not asked for)"
+  options+=(--nofortify)
+fi
+hardening-check "${options[@]}" "$tmp/root/usr/bin/vek" >"$tmp/hardening" 2>&1 ||
   fail "hardening-check:"$'\n'"$(cat "$tmp/hardening")"
 cat "$tmp/hardening"
 
