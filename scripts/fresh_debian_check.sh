@@ -90,15 +90,21 @@ printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
 
 step "git archive HEAD into /root/dovetrax"
-mkdir -p "$root/root/dovetrax"
+mkdir -p "$root/root/dovetrax" "$root/root/check/send" "$root/root/check/receive"
 git -C "$repo" archive --format=tar HEAD | tar -x -C "$root/root/dovetrax"
 
-# The README's indented command lines of one section, as they stand.
+# The README's indented command lines of one section, as they stand; a
+# line that ends in a backslash goes on in the next.
 section_commands() {  # HEADING
   awk -v heading="## $1" '
     $0 == heading { inside = 1; next }
     /^## / { inside = 0 }
-    inside && /^    [^ ]/ { sub(/^    /, ""); print }' "$repo/README.md"
+    inside && /^    / {
+      sub(/^ +/, "")
+      if (sub(/\\$/, "")) { command = command $0; next }
+      print command $0
+      command = ""
+    }' "$repo/README.md"
 }
 test_commands=$(section_commands Test | head -1)
 install_commands=$(section_commands Install)
@@ -118,13 +124,12 @@ install_commands=$(section_commands Install)
   cat <<'RUN'
 # Run: the full-screen program without a terminal refuses with exit 2;
 # a split and a recover through scripts/run.sh, as the README shows them.
-run 'scripts/run.sh </dev/null >/dev/null 2>/tmp/fullscreen.err; status=$?; cat /tmp/fullscreen.err; [ "$status" = 2 ]'
+run 'scripts/run.sh </dev/null >/dev/null 2>/root/check/fullscreen.err; status=$?; cat /root/check/fullscreen.err; [ "$status" = 2 ]'
 run 'scripts/run.sh --help'
-mkdir -p /tmp/send /tmp/receive
-head -c 200000 /dev/urandom >/tmp/send/photos.zip
-run 'cd /tmp/send && /root/dovetrax/scripts/run.sh split photos.zip -k 30 --parity 3'
-run 'cp /tmp/send/photos.!* /tmp/receive/ && rm /tmp/receive/photos.!2 && cd /tmp/receive && /root/dovetrax/scripts/run.sh recover photos'
-run 'cmp /tmp/send/photos.zip /tmp/receive/photos.zip'
+head -c 200000 /dev/urandom >/root/check/send/photos.zip
+run 'cd /root/check/send && /root/dovetrax/scripts/run.sh split photos.zip -k 30 --parity 3'
+run 'cp /root/check/send/photos.!* /root/check/receive/ && rm /root/check/receive/photos.!2 && cd /root/check/receive && /root/dovetrax/scripts/run.sh recover photos'
+run 'cmp /root/check/send/photos.zip /root/check/receive/photos.zip'
 # Install
 RUN
   while IFS= read -r line; do printf 'run %q\n' "$line"; done <<<"$install_commands"
@@ -136,7 +141,7 @@ run 'dpkg -s dovetrax | grep -E "^(Status|Version|Depends|Recommends|Maintainer)
 run 'dpkg -L dovetrax'
 run 'command -v dovetrax && dovetrax --version && vek --version'
 run 'man -w dovetrax && man -w 5 dovetrax && man -w vek'
-run 'cd /tmp/receive && rm -f photos.zip && dovetrax recover photos && cmp /tmp/send/photos.zip photos.zip'
+run 'cd /root/check/receive && rm -f photos.zip && dovetrax recover photos && cmp /root/check/send/photos.zip photos.zip'
 if [ "$failed" = 0 ]; then echo "=== every README command passed"; else echo "=== some README commands FAILED"; fi
 exit "$failed"
 RUN
