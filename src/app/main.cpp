@@ -46,6 +46,7 @@ int RunFullScreen() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dovetrax::OpenClosedStandardStreams();
   if (argc > 1) return dovetrax::RunCommandLine(argc, argv, ProgramFolder());
   return RunFullScreen();
 }

@@ -31,6 +31,7 @@ struct Words {
   std::string parity;
   std::optional<std::string> addressee;
   bool block = false;
+  bool force = false;
   std::vector<std::string> names;
   bool no_unpack = false;
   std::optional<std::string> into;
@@ -88,6 +89,7 @@ CLI::App* AddSplit(CLI::App& app, Words& words) {
       ->type_name("ADDRESS")
       ->allow_extra_args(false);
   AddMailOptions(*split, words);
+  split->add_flag("--force", words.force, "replace part files that hold parts of another file");
   AddTelling(*split, words);
   return split;
 }
@@ -170,6 +172,10 @@ std::string ReasonOf(const CLI::ParseError& error, const CLI::App& app) {
   return what;
 }
 
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
 std::optional<std::string> TooLong(const std::string& name) {
   if (name.size() <= kMostNameLength) return std::nullopt;
   return "name longer than 255 characters: " + name.substr(0, 40) + "...";
@@ -211,6 +217,11 @@ CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_optio
     line.split.k = static_cast<std::uint8_t>(*k);
   }
   if (words.addressee) {
+    // It goes into every part as a line of its own: a line end or an escape
+    // in it would add lines to each message.
+    if (!IsPrintableAscii(*words.addressee)) {
+      return UsageError("the addressee may hold printable ASCII characters only: " + *words.addressee);
+    }
     if (words.addressee->size() > kMostAddresseeLength) {
       return UsageError("the addressee is longer than 43 characters: " + *words.addressee);
     }
@@ -220,6 +231,7 @@ CommandLine CheckSplit(Words& words, const std::vector<std::string>& after_optio
     line.split.addressee = addressee;
   }
   line.split.block = words.block;
+  line.split.force = words.force;
   if (!words.parity.empty()) {
     const std::optional<std::int32_t> parity = ParseWholeNumber(words.parity);
     if (!parity || *parity < 1 || *parity > static_cast<std::int32_t>(kMostParity)) {

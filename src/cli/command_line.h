@@ -28,6 +28,7 @@ struct SplitCommand {
   std::uint32_t parity = 0;  // parity parts per group; 0: none
   std::vector<std::string> mail;  // --mail: the parts are mailed to these addresses
   MailOptions mail_options;
+  bool force = false;  // replace part files that hold parts of another file
 };
 
 struct RecoverCommand {

@@ -2,9 +2,7 @@
 // job dialog reports it, and no job starts.
 #include "cli/command_runner.h"
 
-#include <algorithm>
 #include <iostream>
-#include <vector>
 
 #include "cli/collect_command.h"
 #include "cli/command_line.h"
@@ -17,6 +15,8 @@
 #include "jobs/set_files.h"
 #include "jobs/split_job.h"
 #include "platform/files/file_exists.h"
+#include "platform/printable_text.h"
+#include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "text/text_utils.h"
 
@@ -32,7 +32,7 @@ int Missing(LineReport& report, const ShortText& name) {
 }
 
 int Refused(const std::string& reason) {
-  std::cerr << "dovetrax: " << reason << '\n';
+  std::cerr << "dovetrax: " << PrintableText(reason) << '\n';
   return kExitUsage;
 }
 
@@ -47,13 +47,14 @@ int Split(const SplitCommand& command, LineReport& report, const std::string& pr
   JobState state;
   state.block_mode = command.block;
   JobRun run{report, state, program_folder};
+  run.replace_other_parts = command.force;
   SplitJob(run, *source, command.addressee, command.k, command.parity);
   if (!report.succeeded() || command.mail.empty()) return ExitOf(report);
   return MailSplitParts(command, *source, state.total_parts, report, program_folder);
 }
 
-// Every set whose parts stand in the files, each recovered in turn: the
-// first set met, then each set it left out. Done when every one is.
+// Every set whose parts stand in the files, each recovered in turn; each
+// file is read once. Done when every set is.
 int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bool unpack,
                      const std::string& program_folder) {
   for (const ShortText& file : files) {
@@ -61,23 +62,7 @@ int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bo
   }
   JobState state;
   JobRun run{report, state, program_folder, unpack};
-  RecoverOutcome outcome = RecoverFiles(run, files);
-  bool done = outcome.done;
-  std::vector<RecoveredSet> waiting = std::move(outcome.other_sets);
-  std::vector<SetKey> recovered;
-  if (outcome.set) recovered.push_back(*outcome.set);
-  while (!waiting.empty()) {
-    const RecoveredSet set = waiting.front();
-    waiting.erase(waiting.begin());
-    if (std::find(recovered.begin(), recovered.end(), set.key) != recovered.end()) continue;
-    recovered.push_back(set.key);
-    JobState set_state;
-    JobRun set_run{report, set_state, program_folder, unpack};
-    outcome = RecoverFiles(set_run, set.files, set.key);
-    done = done && outcome.done;
-    waiting.insert(waiting.end(), outcome.other_sets.begin(), outcome.other_sets.end());
-  }
-  return done ? kExitDone : kExitFailed;
+  return RecoverFiles(run, files).done ? kExitDone : kExitFailed;
 }
 
 // One name: the part files NAME.!1, ... when any part file of NAME is
@@ -110,21 +95,7 @@ int Recover(const RecoverCommand& command, LineReport& report, const std::string
   return RecoverFromFiles(report, inputs.files, command.unpack, program_folder);
 }
 
-}  // namespace
-
-int RunCommandLine(int argc, const char* const* argv, const std::string& program_folder) {
-  const CommandLine line = ParseCommandLine(argc, argv);
-  switch (line.action) {
-    case CommandLine::Action::kHelp:
-    case CommandLine::Action::kVersion:
-      std::cout << line.text;
-      return kExitDone;
-    case CommandLine::Action::kUsageError:
-      std::cerr << "dovetrax: " << line.text << " (dovetrax --help tells more)\n";
-      return kExitUsage;
-    default:
-      break;
-  }
+int RunCommand(const CommandLine& line, const std::string& program_folder) {
   LineReport report(std::cerr, StandardErrorIsTerminal());
   report.SetVerbosity(line.verbosity);
   switch (line.action) {
@@ -144,6 +115,29 @@ int RunCommandLine(int argc, const char* const* argv, const std::string& program
       break;
   }
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, const std::string& program_folder) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+    case CommandLine::Action::kVersion:
+      std::cout << line.text;
+      return kExitDone;
+    case CommandLine::Action::kUsageError:
+      std::cerr << "dovetrax: " << PrintableText(line.text) << " (dovetrax --help tells more)\n";
+      return kExitUsage;
+    default:
+      break;
+  }
+  // A termination signal ends the job in order; the exit status then tells
+  // the signal, as a shell gives it.
+  const signals::TerminationWatch watch;
+  const int status = RunCommand(line, program_folder);
+  const int signal = signals::PendingTermination();
+  return signal != 0 ? 128 + signal : status;
 }
 
 }  // namespace dovetrax

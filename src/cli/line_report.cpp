@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/printable_text.h"
 #include "platform/program_passthrough.h"
+#include "platform/signals.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -83,8 +85,14 @@ ProgramRun LineReport::RunProgram(ProgramPlace, const std::string& path, const s
   for (const std::string& arg : args) command += " " + arg;
   if (verbosity_ != Verbosity::kQuiet) Line(command);
   out_.flush();
-  return RunPassingOutput(path, args);
+  return RunPassingOutput(path, args, [this](std::string_view output) {
+    EraseProgress();
+    out_ << output;
+    out_.flush();
+  });
 }
+
+bool LineReport::StopRequested() { return signals::PendingTermination() != 0; }
 
 void LineReport::Field(const std::string& label, std::string_view value) {
   const std::string text(Trimmed(value));
@@ -105,7 +113,7 @@ void LineReport::Line(std::string_view text) {
       line.replace(at, path.size(), shown);
     }
   }
-  out_ << line << '\n';
+  out_ << PrintableText(line) << '\n';
   out_.flush();
 }
 

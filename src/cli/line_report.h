@@ -2,7 +2,9 @@
 // and each message as a line on standard error ("dovetrax: Total Parts: 3",
 // "DOVETRAX: F(04) Fata error!   DEMO.!3 missing."), the running line count
 // as a progress line only when standard error is a terminal, and outside
-// programs run with their output passed to standard error.
+// programs run with their output passed to standard error. Whatever comes
+// from outside (names, trailer words, a program's output) is written as
+// printable text only: control bytes and invalid UTF-8 escaped as \xHH.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +61,8 @@ class LineReport : public JobReport {
   void Note(const ShortText& text) override;
   ProgramRun RunProgram(ProgramPlace place, const std::string& path,
                         const std::vector<std::string>& args) override;
+  // A termination signal has come (signals.h).
+  bool StopRequested() override;
 
  private:
   // "dovetrax: LABEL: VALUE", unless the field holds that value already.

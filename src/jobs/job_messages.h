@@ -27,8 +27,23 @@ inline ShortText PassedOverNote(const ShortText& name) {
   return "DOVETRAX: beyond the mail limits, passed over in: " + name;
 }
 
+// A split's source whose name holds a control character ("(E04)" has no
+// "Fata error!": nothing was started).
+inline ShortText ControlCharacterMessage(const ShortText& name) {
+  return "DOVETRAX: (E04) control character in name: " + name;
+}
+
 // An outside program that would not end was stopped from the keyboard.
 inline ShortText StoppedMessage(const ShortText& program) { return FatalMessage("F(06)", "stopped: " + program); }
+
+// A termination signal ended the job in order.
+inline ShortText InterruptedMessage() { return FatalMessage("F(14)", "interrupted"); }
+
+// Another job writes this text file now.
+inline ShortText InUseMessage(const ShortText& name) { return FatalMessage("F(12)", "in use: " + name); }
+
+// The job could not get the memory it needs.
+inline ShortText OutOfMemoryMessage() { return FatalMessage("F(13)", "out of memory"); }
 
 // The converter's name as the callers give it to the launcher.
 inline constexpr std::string_view kConverterName = "VEK.COM";

@@ -110,6 +110,12 @@ class JobReport {
   // The archiver's own screen, around its run.
   virtual void OpenArchiver(const ShortText& /*title*/) {}
   virtual void CloseArchiver() {}
+
+  // True once a termination signal asks the job to end: the job then stops
+  // at its next step, in order (no NAME.VEK, no half part left), with the
+  // F(14) message. The command line's report asks; the full-screen program
+  // ends on such a signal by itself.
+  virtual bool StopRequested() { return false; }
 };
 
 }  // namespace dovetrax

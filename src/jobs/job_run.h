@@ -18,6 +18,9 @@ struct JobRun {
   const std::string& program_folder;
   // Recover: a restored ZIP or ARJ archive is unpacked.
   bool unpack = true;
+  // Split: part files that hold parts of another file are replaced; when
+  // false, the split names them and ends before writing any.
+  bool replace_other_parts = true;
 };
 
 }  // namespace dovetrax

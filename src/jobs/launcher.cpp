@@ -46,6 +46,11 @@ ProgramPlace PlaceOf(bool show_size) { return show_size ? ProgramPlace::kStatusW
 
 }  // namespace
 
+std::string FileArgument(std::string_view name) {
+  if (name.starts_with('-')) return "./" + std::string(name);
+  return std::string(name);
+}
+
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool show_size) {
   return Launch(job, program, show_size ? &parameters : nullptr, PlaceOf(show_size),
                 [&parameters] { return ParameterWords(LowerText(parameters)); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jobs/job_run.h"
@@ -24,6 +25,10 @@ struct LaunchResult {
   bool stopped = false;
   bool succeeded() const { return found && exit_status == 0; }
 };
+
+// A file name as an argument of an outside program: one that begins with
+// '-' is handed over as ./NAME, so that no program takes it for an option.
+std::string FileArgument(std::string_view name);
 
 // `show_size`: the program is the converter, given a file whose size the
 // report shows, and its output belongs below the status window's fields;

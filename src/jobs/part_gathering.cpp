@@ -1,4 +1,4 @@
-// One part file read into the gathering; see part_gathering.h.
+// One part file read into the gathering or the store; see part_gathering.h.
 #include "jobs/part_gathering.h"
 
 #include "jobs/job_messages.h"
@@ -35,13 +35,7 @@ bool ReadyTextFile(Gathering& g, const ShortText& name, const std::optional<File
     g.Fail(FatalMessage("F(09)", "source would be overwritten: " + name));
     return false;
   }
-  if (g.assembly.started()) return true;
-  if (g.assembly.Start(g.text_file)) {
-    g.text_identity = IdentifyFile(g.text_file);
-    return true;
-  }
-  g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
-  return false;
+  return g.assembly.started() || StartTextFile(g);
 }
 
 void TakeTrailer(Gathering& g, const ShortText& line) {
@@ -58,6 +52,9 @@ void TakeTrailer(Gathering& g, const ShortText& line) {
 class GatheringEvents : public PartEvents {
  public:
   GatheringEvents(Gathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
+
+  TextWriter& text() { return g_.assembly.text(); }
+  void Bulk(std::uint64_t lines) { g_.assembly.AddLines(lines); }
 
   void PartStarts() override { g_.assembly.BeginPart(file_); }
   bool BodyLine(std::string_view line) override {
@@ -83,10 +80,48 @@ class GatheringEvents : public PartEvents {
   LineCountField& count_;
 };
 
-// The lines of the open file through the reader; false when a write failed.
-bool TakeLines(Gathering& g, PartFileReader& reader, LineCountField& count) {
-  TextReader& input = g.job.state.input;
-  TextWriter& text = g.assembly.text();
+// The same into the store of every set.
+class StoreEvents : public PartEvents {
+ public:
+  StoreEvents(StoreGathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
+
+  TextWriter& text() { return g_.store.text(); }
+  void Bulk(std::uint64_t lines) { g_.store.AddLines(lines); }
+
+  void PartStarts() override { g_.store.BeginPart(file_); }
+  bool BodyLine(std::string_view line) override {
+    if (!g_.store.text().WriteLine(line)) return false;
+    g_.store.AddLines(1);
+    ++g_.body_lines;
+    count_.Step();
+    return true;
+  }
+  void PartEnds(const ShortText& trailer) override {
+    ++g_.trailers;
+    g_.store.EndPart(ReadTrailerFields(trailer));
+  }
+  void NoPart() override { g_.store.DropPart(); }
+  void Outside(const ShortText& line) override {
+    if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
+  }
+  std::optional<std::uint64_t> FirstLineGuess() override { return g_.store.NextLineGuess(); }
+  ShortText SetName() override { return g_.store.LastSetName(); }
+
+  bool parity_seen = false;
+
+ private:
+  StoreGathering& g_;
+  std::uint32_t file_;
+  LineCountField& count_;
+};
+
+// The lines of the open file through the reader; false when a write failed
+// or a termination signal came.
+template <typename Events>
+bool TakeLines(JobRun& job, Events& events, PartFileReader& reader, std::uint64_t& body_lines,
+               LineCountField& count) {
+  TextReader& input = job.state.input;
+  TextWriter& text = events.text();
   ShortText line;
   while (!input.AtEnd()) {
     if (reader.TakesBulk()) {
@@ -96,10 +131,10 @@ bool TakeLines(Gathering& g, PartFileReader& reader, LineCountField& count) {
       const std::uint64_t copied = input.CopyLines(text, kBodyRun, '=', vek::kBodyLineChars);
       if (copied > 0) {
         reader.Bulk(copied);
-        g.assembly.AddLines(copied);
-        g.body_lines += copied;
+        events.Bulk(copied);
+        body_lines += copied;
         count.Advance(copied);
-        if (text.failed()) return false;
+        if (text.failed() || job.report.StopRequested()) return false;
         continue;
       }
     }
@@ -109,34 +144,29 @@ bool TakeLines(Gathering& g, PartFileReader& reader, LineCountField& count) {
   return reader.Finish() && !text.failed();
 }
 
-}  // namespace
-
-bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
+// Reads the open file to its end into `g` (a Gathering or a
+// StoreGathering) through `Events`; false after a failure, whose message is
+// shown (none for a termination signal: the job ends with its own).
+// `written` names the file the lines go to.
+template <typename Events, typename Target>
+bool ReadOpenFile(Target& g, const ShortText& name, const ReadableText& forms, const ShortText& written) {
   JobState& state = g.job.state;
-  std::optional<FileIdentity> part;
-  ReadableText forms;
-  opened = OpenPartText(state, name, &part, &forms);
-  if (!opened) return false;
-  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
-  if (!ReadyTextFile(g, name, part)) {
-    state.input.Close();
-    return false;
-  }
   const auto file = static_cast<std::uint32_t>(g.files.size());
   g.files.push_back(name);
   const std::uint32_t trailers_before = g.trailers;
   LineCountField count(g.job.report, g.body_lines);
-  GatheringEvents events(g, file, count);
+  Events events(g, file, count);
   PartFileReader reader(events);
   reader.StartFile();
-  const bool written = TakeLines(g, reader, count);
+  const bool taken = TakeLines(g.job, events, reader, g.body_lines, count);
   const bool parity_seen = events.parity_seen;
   const bool read_failed = state.input.failed();
   state.input.Close();
+  if (g.job.report.StopRequested()) return false;
   if (read_failed) {
     g.Fail(FatalMessage("F(03)", "can't read: " + name));
-  } else if (!written) {
-    g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  } else if (!taken) {
+    g.Fail(FatalMessage("F(03)", "can't write: " + written));
   } else if (g.trailers == trailers_before && !parity_seen && g.pass_over_files_without_parts) {
     ++g.files_passed_over;
     g.job.report.Note(NoPartNote(name + FormsFound(forms)));
@@ -149,6 +179,57 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool StartTextFile(Gathering& g) {
+  switch (g.text_lock.Lock(g.text_file)) {
+    case FileLock::Outcome::kLocked:
+      break;
+    case FileLock::Outcome::kBusy:
+      g.Fail(InUseMessage(g.text_file));
+      return false;
+    case FileLock::Outcome::kFailed:
+      g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+      return false;
+  }
+  if (g.assembly.Start(g.text_file)) {
+    g.text_identity = IdentifyFile(g.text_file);
+    return true;
+  }
+  g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  return false;
+}
+
+bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
+  JobState& state = g.job.state;
+  std::optional<FileIdentity> part;
+  ReadableText forms;
+  opened = OpenPartText(state, name, &part, &forms);
+  if (!opened) return false;
+  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
+  if (!ReadyTextFile(g, name, part)) {
+    state.input.Close();
+    return false;
+  }
+  return ReadOpenFile<GatheringEvents>(g, name, forms, g.text_file);
+}
+
+bool ReadIntoStore(StoreGathering& g, const ShortText& name, bool& opened) {
+  JobState& state = g.job.state;
+  std::optional<FileIdentity> part;
+  ReadableText forms;
+  opened = OpenPartText(state, name, &part, &forms);
+  if (!opened) return false;
+  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
+  if (part) g.identities.push_back(*part);
+  if (!g.store.started() && !g.store.Start()) {
+    state.input.Close();
+    g.Fail(FatalMessage("F(03)", "can't write: scratch file"));
+    return false;
+  }
+  return ReadOpenFile<StoreEvents>(g, name, forms, "scratch file");
 }
 
 }  // namespace dovetrax

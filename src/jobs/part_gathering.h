@@ -1,7 +1,9 @@
 // Reading part files into the set being gathered: each file by the part
 // reader's rules, its body lines into the assembly (part_assembly.h), its
-// trailers placing the parts. The recover job decides which files are read;
-// this is how each one is.
+// trailers placing the parts; or, for a recover of every set in the files,
+// into the store of all parts (part_store.h), from which each set is then
+// gathered. The recover job decides which files are read; this is how each
+// one is.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +12,9 @@
 
 #include "jobs/job_run.h"
 #include "parts/part_assembly.h"
+#include "parts/part_store.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/file_lock.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -33,16 +37,42 @@ struct Gathering {
   // NAME.VEK's own file once the job has started it; it stays the same file
   // to the end of the job, so it is looked up once.
   std::optional<FileIdentity> text_identity;
+  // The job's lock on NAME.VEK, from creating it to deleting it.
+  FileLock text_lock;
 
   void Fail(const ShortText& message) { job.report.LastMessage(message); }
 };
 
+// Locks NAME.VEK (F(12) when another job holds it) and starts it afresh
+// (F(03)); false after a failure, whose message is shown.
+bool StartTextFile(Gathering& gathering);
+
 // Opens the part file by the reading rules of part files (any line end, saved
 // mail decoded), checks that it is not NAME.VEK itself (F(09)), starts
-// NAME.VEK at the first file (F(03)) and reads the file to its end. False
-// when it does not open (`opened` tells which) or after a failure, whose
-// message is shown. A file without any part is such a failure (F(08))
-// unless the gathering passes over such files.
+// NAME.VEK at the first file (F(03), F(12)) and reads the file to its end.
+// False when it does not open (`opened` tells which) or after a failure,
+// whose message is shown. A file without any part is such a failure
+// (F(08)) unless the gathering passes over such files.
 bool ReadPartFile(Gathering& gathering, const ShortText& name, bool& opened);
+
+// Every file of a recover of all the sets in them, read once into a store.
+struct StoreGathering {
+  explicit StoreGathering(JobRun& context) : job(context) {}
+
+  JobRun& job;
+  PartStore store;
+  std::vector<ShortText> files;  // every file read, in order; parts name theirs by index
+  std::vector<FileIdentity> identities;  // of the files read, as each opened
+  std::uint64_t body_lines = 0;
+  std::uint32_t trailers = 0;
+  // As for Gathering: files without parts passed over with a note.
+  bool pass_over_files_without_parts = false;
+  std::uint32_t files_passed_over = 0;
+
+  void Fail(const ShortText& message) { job.report.LastMessage(message); }
+};
+
+// Reads the part file into the store, by the same rules as ReadPartFile.
+bool ReadIntoStore(StoreGathering& gathering, const ShortText& name, bool& opened);
 
 }  // namespace dovetrax

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <new>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,8 +27,10 @@
 #include "parts/part_list_text.h"
 #include "parts/part_name.h"
 #include "parts/trailer_fields.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/file_identity.h"
+#include "text/control_characters.h"
 #include "text/decimal_text.h"
 #include "text/text_utils.h"
 
@@ -78,19 +81,19 @@ bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
   return true;
 }
 
-// Every file whole, in the order given. Of several files, one that holds no
-// part is passed over with a note (a mail folder holds ordinary mail too):
-// F(08) only when none of them holds a part.
-bool ReadListedFiles(Gathering& g, const std::vector<ShortText>& files) {
-  g.pass_over_files_without_parts = files.size() > 1;
+// Every file whole, once, in the order given, into the store. Of several
+// files, one that holds no part is passed over with a note (a mail folder
+// holds ordinary mail too): F(08) only when none of them holds a part.
+bool ReadListedFiles(StoreGathering& all, const std::vector<ShortText>& files) {
+  all.pass_over_files_without_parts = files.size() > 1;
   for (const ShortText& name : files) {
     bool opened = false;
-    if (ReadPartFile(g, name, opened)) continue;
-    if (!opened) g.Fail(FatalMessage("F(02)", "can't read: " + name));
+    if (ReadIntoStore(all, name, opened)) continue;
+    if (!opened) all.Fail(FatalMessage("F(02)", "can't read: " + name));
     return false;
   }
-  if (files.size() > 1 && g.files_passed_over == files.size()) {
-    g.Fail(FatalMessage("F(08)", "no part in: " + DecimalText(static_cast<std::uint32_t>(files.size())) + " files"));
+  if (files.size() > 1 && all.files_passed_over == files.size()) {
+    all.Fail(FatalMessage("F(08)", "no part in: " + DecimalText(static_cast<std::uint32_t>(files.size())) + " files"));
     return false;
   }
   return true;
@@ -172,15 +175,17 @@ bool CheckAndConvert(Gathering& g, ShortText& restored, bool& checksum_failed) {
   if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) {
     checksum_failed = true;
     // The converter's own check of every line tells which parts to fetch again.
-    const LaunchResult check = RunCheck(g.job, kConverterName, {"--check", g.text_file.str()});
+    const LaunchResult check =
+        RunCheck(g.job, kConverterName, {"--check", FileArgument(ResolveName(g.text_file.view()))});
     g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
     NameDamagedParts(g, check.report);
     return false;
   }
   report.State("Convert to VEK file  ");
   report.Destination(g.text_file);
-  const LaunchResult converter = RunExternal(g.job, kConverterName, LowerText(g.text_file), true);
-  if (!converter.found) return false;
+  const LaunchResult converter =
+      RunExternal(g.job, kConverterName, std::vector<std::string>{FileArgument(ResolveName(g.text_file.view()))}, true);
+  if (!converter.found || report.StopRequested()) return false;
   restored = ReportedName(converter.report);
   if (converter.exit_status != 0) {
     // NAME.VEK stays, so that nothing rebuilt is lost.
@@ -200,6 +205,7 @@ bool RunArchiver(Gathering& g, const ShortText& title, const ShortText& program,
   g.job.report.OpenArchiver(title);
   const LaunchResult archiver = RunExternal(g.job, program, arguments, false);
   g.job.report.CloseArchiver();
+  if (g.job.report.StopRequested()) return false;
   if (archiver.stopped) g.Fail(StoppedMessage(program));
   return !archiver.stopped;
 }
@@ -318,6 +324,90 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   return !set->job.unpack || Unpack(*set, restored);
 }
 
+// The job's end: a termination signal takes NAME.VEK with it. True when
+// done.
+bool EndJob(Gathering& g, bool done, const std::vector<std::uint32_t>& rebuilt) {
+  JobReport& report = g.job.report;
+  if (report.StopRequested()) {
+    g.text_lock.DeleteIfHeld();
+    g.Fail(InterruptedMessage());
+    done = false;
+  }
+  if (done && !rebuilt.empty()) report.RebuiltParts(rebuilt, g.assembly.key()->total_parts);
+  report.End(done, "Recover file DONE      ");
+  return done;
+}
+
+// The text file of a set of a recover of many sets: named after the set's
+// own trailer name, so that no set writes the text file another kept; a
+// name a failed set of this run keeps gets " (2)", " (3)", ... A trailer
+// name that gives no usable stem gives way to the first file's.
+ShortText TextFileFor(const SetKey& key, const ShortText& first_file, const std::vector<ShortText>& kept) {
+  ShortText stem = StripExtension(StripPath(key.name));
+  if (stem.empty() || HoldsControlCharacter(stem.view())) stem = StripExtension(StripPath(first_file));
+  ShortText name = stem + ".VEK";
+  const auto taken = [&](const ShortText& candidate) {
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const ShortText& k) { return SameNameIgnoringCase(k.view(), candidate.view()); });
+  };
+  for (std::uint32_t n = 2; taken(name) && n <= kMostParts; ++n) name = stem + " (" + DecimalText(n) + ").VEK";
+  return name;
+}
+
+// The parts of each set in the store, in the order they were read.
+std::vector<std::vector<std::uint32_t>> PartsBySet(const PartStore& store) {
+  std::vector<std::vector<std::uint32_t>> by_set(store.sets().size());
+  const std::vector<PartStore::Part>& parts = store.parts();
+  for (std::uint32_t i = 0; i < parts.size(); ++i) by_set[parts[i].set].push_back(i);
+  return by_set;
+}
+
+// Gathers one set of the store into its own NAME.VEK and finishes it as
+// the recover of one set does; true when done. A failed set's NAME.VEK is
+// added to `kept`.
+bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, const std::vector<std::uint32_t>& parts,
+                      const ShortText& first_file, std::vector<ShortText>& kept) {
+  JobRun& job = all.job;
+  const ShortText text_file =
+      key ? TextFileFor(*key, first_file, kept) : StripPath(StripExtension(first_file)) + ".VEK";
+  Gathering g(job, text_file, key);
+  g.files = all.files;
+  if (key) {
+    g.set_shown = true;
+    job.report.TotalParts(key->total_parts);
+    job.report.MainFile(key->name);
+  }
+  bool gathered = true;
+  // NAME.VEK is started afresh: it must be none of the files read.
+  if (const std::optional<FileIdentity> text = IdentifyFile(text_file)) {
+    const auto same = std::find(all.identities.begin(), all.identities.end(), *text);
+    if (same != all.identities.end()) {
+      g.Fail(FatalMessage("F(09)", "source would be overwritten: " + all.files[same - all.identities.begin()]));
+      gathered = false;
+    }
+  }
+  gathered = gathered && StartTextFile(g);
+  for (const std::uint32_t index : parts) {
+    if (!gathered) break;
+    const PartStore::Part& part = all.store.parts()[index];
+    g.assembly.BeginPart(part.file);
+    if (!all.store.CopyPart(part, g.assembly.text())) {
+      g.Fail(FatalMessage("F(03)", "can't write: " + text_file));
+      gathered = false;
+      break;
+    }
+    g.assembly.AddLines(part.lines);
+    g.assembly.EndPart(all.store.FieldsOf(part));
+    ++g.trailers;
+  }
+  // The F(04) message names part files by the set's own name.
+  const ShortText stem = key ? StripExtension(StripPath(key->name)) : StripExtension(first_file);
+  std::vector<std::uint32_t> rebuilt;
+  const bool done = EndJob(g, Conclude(g, gathered, stem, false, rebuilt), rebuilt);
+  if (!done && g.text_lock.StillNamed()) kept.push_back(text_file);
+  return done;
+}
+
 void StartReport(JobRun& job) {
   job.state.part_number = 1;
   job.state.recovery_finished = false;
@@ -326,9 +416,22 @@ void StartReport(JobRun& job) {
   job.report.ExportTo("");
 }
 
-}  // namespace
+// Runs a recover's step; out of memory, it ends the job with F(13),
+// leaving NAME.VEK with what was rebuilt, as every failure does. False
+// then.
+template <typename Step>
+bool WithinMemory(JobRun& job, Step step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    if (job.state.input.is_open()) job.state.input.Close();
+    job.report.LastMessage(OutOfMemoryMessage());
+    job.report.End(false, "Recover file DONE      ");
+    return false;
+  }
+}
 
-RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
+RecoverOutcome NumberedRecover(JobRun& job, const ShortText& first_part_name) {
   StartReport(job);
   const ShortText stem = StripExtension(first_part_name);
   Gathering g(job, StripPath(StripExtension(stem + ".!")) + ".VEK", std::nullopt);
@@ -342,33 +445,65 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
   job.state.part_number = g.trailers + 1;
   job.state.recovery_finished = true;
   std::vector<std::uint32_t> rebuilt;
-  const bool done = Conclude(g, gathered, stem, true, rebuilt);
-  if (done && !rebuilt.empty()) job.report.RebuiltParts(rebuilt, g.assembly.key()->total_parts);
-  job.report.End(done, "Recover file DONE      ");
+  const bool done = EndJob(g, Conclude(g, gathered, stem, true, rebuilt), rebuilt);
   return Outcome(g, done);
 }
 
-RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
+RecoverOutcome FilesRecover(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
   StartReport(job);
-  const ShortText first = files.empty() ? ShortText() : files.front();
-  Gathering g(job, StripPath(StripExtension(first)) + ".VEK", wanted);
-  bool gathered = !files.empty();
-  const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
-  for (const ShortText& name : files) {
-    if (gathered && text && text == IdentifyFile(name)) {
-      g.Fail(FatalMessage("F(09)", "source would be overwritten: " + name));
-      gathered = false;
-    }
+  RecoverOutcome outcome;
+  StoreGathering all(job);
+  if (files.empty()) all.Fail(FatalMessage("F(02)", "can't read: no part file given"));
+  if (files.empty() || !ReadListedFiles(all, files)) {
+    if (job.report.StopRequested()) all.Fail(InterruptedMessage());
+    job.report.End(false, "Recover file DONE      ");
+    return outcome;
   }
-  if (files.empty()) g.Fail(FatalMessage("F(02)", "can't read: no part file given"));
-  if (gathered) gathered = ReadListedFiles(g, files);
-  // The F(04) message names part files by the set's own name.
-  const ShortText stem = g.assembly.key() ? StripExtension(StripPath(g.assembly.key()->name)) : StripExtension(first);
-  std::vector<std::uint32_t> rebuilt;
-  const bool done = Conclude(g, gathered, stem, false, rebuilt);
-  if (done && !rebuilt.empty()) job.report.RebuiltParts(rebuilt, g.assembly.key()->total_parts);
-  job.report.End(done, "Recover file DONE      ");
-  return Outcome(g, done);
+  const ShortText& first = files.front();
+  const std::vector<SetKey>& sets = all.store.sets();
+  const std::vector<std::vector<std::uint32_t>> parts = PartsBySet(all.store);
+  std::vector<ShortText> kept;
+  outcome.done = true;
+  for (std::uint32_t set = 0; set < sets.size(); ++set) {
+    if (wanted && sets[set] != *wanted) {
+      RecoveredSet other{sets[set], {}};
+      for (const std::uint32_t index : parts[set]) {
+        const ShortText& file = all.files[all.store.parts()[index].file];
+        if (other.files.empty() || other.files.back() != file) other.files.push_back(file);
+      }
+      outcome.other_sets.push_back(std::move(other));
+      continue;
+    }
+    // Each set after the first has a report of its own.
+    if (outcome.set) StartReport(job);
+    outcome.set = sets[set];
+    const bool done = WithinMemory(job, [&] { return RecoverStoredSet(all, sets[set], parts[set], first, kept); });
+    outcome.done = done && outcome.done;
+    if (job.report.StopRequested()) return outcome;
+  }
+  // No set to gather: the set wanted, or any, is missing as a whole.
+  if (!outcome.set) outcome.done = RecoverStoredSet(all, wanted, {}, first, kept);
+  return outcome;
+}
+
+}  // namespace
+
+RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
+  RecoverOutcome outcome;
+  WithinMemory(job, [&] {
+    outcome = NumberedRecover(job, first_part_name);
+    return outcome.done;
+  });
+  return outcome;
+}
+
+RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
+  RecoverOutcome outcome;
+  WithinMemory(job, [&] {
+    outcome = FilesRecover(job, files, wanted);
+    return outcome.done;
+  });
+  return outcome;
 }
 
 }  // namespace dovetrax

@@ -28,9 +28,11 @@ struct RecoverOutcome {
 // each in the place its trailer gives it, checks, converts back and unpacks
 // a ZIP or ARJ archive. Reports through the job's report.
 RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name);
-// The same from the files given, every one read whole in the order given:
-// the set is `wanted`, or else the set of the first trailer read. NAME.VEK
-// takes its NAME from the first file's name.
+// The same from the files given, each read once, whole, in the order
+// given: every set whose parts stand in them is recovered in turn, in the
+// order first met, each into a NAME.VEK of its own named after its own
+// trailer name; or only the set `wanted`, the others then left out. Done
+// when every set recovered is; `set` is the first of them.
 RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files,
                             const std::optional<SetKey>& wanted = std::nullopt);
 

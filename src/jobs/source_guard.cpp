@@ -19,6 +19,15 @@ bool IsPartFileName(std::string_view entry, std::string_view name) {
   return entry.substr(base).find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+bool IsParityFileName(std::string_view entry, std::string_view name) {
+  const std::size_t base = name.size() + 3;
+  if (entry.size() <= base || !SameNameIgnoringCase(entry.substr(0, name.size()), name) ||
+      !SameNameIgnoringCase(entry.substr(name.size(), 3), ".!P")) {
+    return false;
+  }
+  return entry.substr(base).find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool SplitWouldOverwriteSource(const ShortText& source, const ShortText& name, bool block_mode) {
   const std::optional<FileIdentity> identity = IdentifyFile(source);
   if (!identity) return false;  // the converter reports a source that is not there
@@ -26,7 +35,8 @@ bool SplitWouldOverwriteSource(const ShortText& source, const ShortText& name, b
   const std::string block_file = name.str() + ".BLK";
   return FindEntryOfFile("", *identity, [&](std::string_view entry) {
            if (SameNameIgnoringCase(entry, text_file)) return true;
-           return block_mode ? SameNameIgnoringCase(entry, block_file) : IsPartFileName(entry, name.view());
+           if (block_mode) return SameNameIgnoringCase(entry, block_file);
+           return IsPartFileName(entry, name.view()) || IsParityFileName(entry, name.view());
          }).has_value();
 }
 

@@ -15,8 +15,13 @@ namespace dovetrax {
 // `name` (a name without directory): NAME.!1, NAME.!2, ...
 bool IsPartFileName(std::string_view entry, std::string_view name);
 
-// True when the split's source is NAME.VEK, or a part file of NAME (the
-// block file NAME.BLK in block mode) in the current directory.
+// True when `entry` is, in any letter case, the name of a parity part
+// file of `name`: NAME.!P1, NAME.!P2, ...
+bool IsParityFileName(std::string_view entry, std::string_view name);
+
+// True when the split's source is NAME.VEK, or a part file or parity part
+// file of NAME (the block file NAME.BLK in block mode) in the current
+// directory.
 bool SplitWouldOverwriteSource(const ShortText& source, const ShortText& name, bool block_mode);
 
 // The part file of `stem` (the given name before its extension, directory

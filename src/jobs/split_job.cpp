@@ -5,10 +5,12 @@
 #include "jobs/split_job.h"
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "jobs/earlier_parts.h"
 #include "jobs/file_scan.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
@@ -21,6 +23,9 @@
 #include "parts/part_name.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
+#include "platform/files/file_exists.h"
+#include "platform/files/file_lock.h"
+#include "text/control_characters.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -92,13 +97,15 @@ PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
   return out.Close() ? PartOutcome::kWritten : PartOutcome::kWriteFailed;
 }
 
-// Runs the part loop; false after a failure, whose message is shown.
+// Runs the part loop; false after a failure, whose message is shown. A
+// termination signal ends it between two parts.
 bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) {
   JobState& state = job.state;
   JobReport& report = job.report;
   const FolderNames folder;
   const PartJob part_job{job, names, addressee, folder};
   while (!state.end_of_input) {
+    if (report.StopRequested()) return false;
     ++state.part_number;
     const ShortText part_name = PartFileName(names.stem, state.part_number);
     report.State("Dividing VEK file    ");
@@ -148,13 +155,92 @@ bool PrepareParity(JobRun& job, const SplitNames& names, const ShortText& addres
   return false;
 }
 
+// NAME.VEK is the job's own from before the converter runs to its
+// deletion: `before` holds the lock on the file the converter replaces,
+// `made` on the one it makes.
+struct TextFileLocks {
+  FileLock before;
+  FileLock made;
+};
+
+// Takes the lock on NAME.VEK; false, with the message shown, when another
+// job holds it or it cannot be written.
+bool LockTextFile(JobReport& report, FileLock& lock, const ShortText& text_file) {
+  switch (lock.Lock(text_file)) {
+    case FileLock::Outcome::kLocked:
+      return true;
+    case FileLock::Outcome::kBusy:
+      report.LastMessage(InUseMessage(text_file));
+      return false;
+    case FileLock::Outcome::kFailed:
+      report.LastMessage(FatalMessage("F(03)", "can't write: " + text_file));
+      return false;
+  }
+  return false;
+}
+
+// Runs the converter on the source, NAME.VEK locked before and after; false
+// after a failure, whose message is shown. `converter_missing` is set when
+// the launcher found no converter.
+bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, TextFileLocks& locks,
+             bool& converter_missing) {
+  JobReport& report = job.report;
+  if (!LockTextFile(report, locks.before, names.text_file)) return false;
+  // A NAME.VEK left by an earlier run must not be cut when this converter
+  // makes none; it is emptied, not deleted, so that the lock stays on the
+  // name until the converter puts its own file there.
+  locks.before.Clear();
+  // The converter gets the file the user chose, in the spelling it really
+  // has, looked up once: lower-cased, the name could pick another file that
+  // differs from it only in letter case.
+  const LaunchResult converter =
+      RunExternal(job, kConverterName, std::vector<std::string>{FileArgument(chosen)}, true);
+  // The emptied file goes again where the converter made none in its place.
+  if (locks.before.Untouched()) locks.before.DeleteIfHeld();
+  if (!converter.found) {
+    converter_missing = true;
+    return false;
+  }
+  if (report.StopRequested()) return false;
+  if (converter.exit_status != 0) {
+    report.LastMessage(converter.stopped ? StoppedMessage(kConverterName)
+                                         : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+    return false;
+  }
+  // A converter that writes into the file it finds leaves the lock where it is.
+  if (locks.before.StillNamed()) return true;
+  if (!FileExists(names.text_file)) {
+    report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
+    return false;
+  }
+  const bool locked = LockTextFile(report, locks.made, names.text_file);
+  locks.before.Release();
+  return locked;
+}
+
+// The part files of this split that hold parts of another file are named,
+// and the split goes no further, unless the job may replace them.
+bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_parts) {
+  if (job.replace_other_parts || job.state.block_mode) return false;
+  const std::vector<ShortText> others = PartsOfOtherFiles(names.stem, names.main, job.state.total_parts, parity_parts);
+  if (others.empty()) return false;
+  job.report.LastMessage(OtherFilesMessage(others));
+  return true;
+}
+
 // Steps from the converter to the last part; false after a failure, whose
 // message is shown. `converter_missing` is set when the launcher found no
 // converter: the job then closes at once.
-bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source,
-                   const ShortText& addressee, std::uint8_t k, std::uint32_t parity, bool& converter_missing) {
+bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source, const ShortText& addressee,
+                   std::uint8_t k, std::uint32_t parity, TextFileLocks& locks, bool& converter_missing) {
   JobState& state = job.state;
   JobReport& report = job.report;
+  // A control character in the name would stand in every trailer, where a
+  // line end splits the line and no recover could read the set.
+  if (HoldsControlCharacter(source.view())) {
+    report.LastMessage(ControlCharacterMessage(names.main));
+    return false;
+  }
   // A source that is one of this split's own outputs would be deleted or
   // written over before it is read.
   const std::string chosen = ResolveName(source.view());
@@ -162,22 +248,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
     return false;
   }
-  // A NAME.VEK left by an earlier run must not be cut when this converter
-  // makes none.
-  DeleteFile(names.text_file);
-  // The converter gets the file the user chose, in the spelling it really
-  // has, looked up once above: lower-cased, the name could pick another
-  // file that differs from it only in letter case.
-  const LaunchResult converter = RunExternal(job, kConverterName, std::vector<std::string>{chosen}, true);
-  if (!converter.found) {
-    converter_missing = true;
-    return false;
-  }
-  if (converter.exit_status != 0) {
-    report.LastMessage(converter.stopped ? StoppedMessage(kConverterName)
-                                         : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
-    return false;
-  }
+  if (!Convert(job, names, chosen, locks, converter_missing)) return false;
   // With parity, the bodies are measured while the scan runs.
   LongestBody longest;
   if (parity > 0) longest = StartLongestBody(names.text_file, kLinesPerKilobyte * (k == 0 ? 1u : k));
@@ -200,6 +271,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   }
   std::optional<SplitParity> parity_parts;
   if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, longest, parity_parts)) return false;
+  const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->layout) : 0;
+  if (KeepsOtherParts(job, names, parity_count)) return false;
   if (!OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
@@ -209,8 +282,22 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   report.ClearLineNumber();
   const bool cut = CutParts(job, names, addressee);
   if (state.input.is_open()) state.input.Close();
-  if (cut && parity_parts) return WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file);
-  return cut;
+  if (!cut || report.StopRequested()) return false;
+  if (parity_parts && !WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file)) {
+    return false;
+  }
+  // What an earlier split into more parts left after these goes.
+  if (!state.block_mode) RemovePartsPast(names.stem, state.total_parts, parity_count);
+  return true;
+}
+
+// The part file being written when the job had to stop goes; the block
+// file, which holds other parts too, is only closed.
+void DropHalfPart(JobState& state) {
+  if (state.input.is_open()) state.input.Close();
+  if (!state.output.is_open()) return;
+  state.output.Close();
+  if (!state.block_mode) DeleteFile(state.output_name);
 }
 
 }  // namespace
@@ -228,7 +315,27 @@ void SplitJob(JobRun& job, const ShortText& source, const ShortText& addressee, 
   report.Destination(names.text_file);
 
   bool converter_missing = false;
-  const bool done = ConvertAndCut(job, names, source, addressee, k, parity, converter_missing);
+  TextFileLocks locks;
+  bool done = false;
+  try {
+    done = ConvertAndCut(job, names, source, addressee, k, parity, locks, converter_missing);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the job ends in order, with no half part and no NAME.VEK.
+    DropHalfPart(state);
+    locks.made.DeleteIfHeld();
+    locks.before.DeleteIfHeld();
+    report.LastMessage(OutOfMemoryMessage());
+    report.End(false, "Split file DONE        ");
+    return;
+  }
+  if (report.StopRequested()) {
+    // Ended by a signal: the parts written are whole, NAME.VEK goes.
+    locks.made.DeleteIfHeld();
+    locks.before.DeleteIfHeld();
+    report.LastMessage(InterruptedMessage());
+    report.End(false, "Split file DONE        ");
+    return;
+  }
   if (converter_missing) {
     // The launcher has reported F(01) already.
     report.Abandon();

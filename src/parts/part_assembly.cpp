@@ -132,7 +132,7 @@ std::vector<std::uint32_t> PartAssembly::Missing() const {
   std::vector<std::uint32_t> missing;
   const std::uint32_t total = key_ ? key_->total_parts : 0;
   for (std::uint32_t number = next_; number <= total; ++number) {
-    if (records_[number - 1].state == State::kMissing) missing.push_back(number);
+    if (number > records_.size() || records_[number - 1].state == State::kMissing) missing.push_back(number);
   }
   return missing;
 }

@@ -59,7 +59,9 @@ class PartAssembly {
   };
 
   // `wanted`: the set to gather; without it, the set of the first trailer.
-  explicit PartAssembly(std::optional<SetKey> wanted = std::nullopt) : key_(std::move(wanted)) {}
+  explicit PartAssembly(std::optional<SetKey> wanted = std::nullopt) : key_(std::move(wanted)) {
+    if (key_) records_.resize(key_->total_parts);
+  }
 
   // Starts NAME.VEK afresh; false when it cannot be made.
   bool Start(const ShortText& text_file);

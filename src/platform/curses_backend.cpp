@@ -170,7 +170,7 @@ void CursesBackend::Restore() {
   mousemask(0, nullptr);
   curs_set(1);
   endwin();
-  signals::RestoreDefaultHandlers();
+  signals::RestoreHandlers();
   if (g_active == this) g_active = nullptr;
 }
 

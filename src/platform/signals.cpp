@@ -26,6 +26,13 @@ std::size_t g_crash_length = 0;
 
 pid_t g_running_child = 0;
 
+// The handler each signal had before this file installed its own.
+struct Replaced {
+  bool held = false;
+  struct sigaction action {};
+};
+Replaced g_replaced[NSIG];
+
 void OnTermination(int sig) { g_pending_termination = sig; }
 
 void OnCrash(int sig) {
@@ -39,17 +46,38 @@ void OnCrash(int sig) {
     }
     tcsetattr(g_crash_fd, TCSANOW, &g_crash_modes);
   }
-  std::signal(sig, SIG_DFL);
+  // The handler found at start decides what the crash does now.
+  if (g_replaced[sig].held) {
+    sigaction(sig, &g_replaced[sig].action, nullptr);
+    g_replaced[sig].held = false;
+  } else {
+    std::signal(sig, SIG_DFL);
+  }
   std::raise(sig);
 }
 
-void Install(int sig, void (*handler)(int)) {
-  struct sigaction action{};
+// Installs `handler` for `sig`, keeping the handler it replaces. A
+// termination signal that is ignored stays ignored.
+void Install(int sig, void (*handler)(int), bool keep_ignored) {
+  struct sigaction found {};
+  if (sigaction(sig, nullptr, &found) != 0) return;
+  if (keep_ignored && found.sa_handler == SIG_IGN) return;
+  if (!g_replaced[sig].held) {
+    g_replaced[sig].action = found;
+    g_replaced[sig].held = true;
+  }
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a wait in progress returns early and sees the flag.
   action.sa_flags = 0;
   sigaction(sig, &action, nullptr);
+}
+
+void PutBack(int sig) {
+  if (!g_replaced[sig].held) return;
+  sigaction(sig, &g_replaced[sig].action, nullptr);
+  g_replaced[sig].held = false;
 }
 
 bool Reaped(pid_t pid) {
@@ -62,8 +90,8 @@ bool Reaped(pid_t pid) {
 
 void InstallHandlers() {
   g_pending_termination = 0;
-  for (int sig : kTerminationSignals) Install(sig, OnTermination);
-  for (int sig : kCrashSignals) Install(sig, OnCrash);
+  for (int sig : kTerminationSignals) Install(sig, OnTermination, false);
+  for (int sig : kCrashSignals) Install(sig, OnCrash, false);
 }
 
 int PendingTermination() { return g_pending_termination; }
@@ -79,9 +107,21 @@ void ArmCrashReset(int fd, const termios& modes, std::string_view reset_bytes) {
 
 void DisarmCrashReset() { g_crash_reset_armed = 0; }
 
-void RestoreDefaultHandlers() {
-  for (int sig : kTerminationSignals) std::signal(sig, SIG_DFL);
-  for (int sig : kCrashSignals) std::signal(sig, SIG_DFL);
+void RestoreHandlers() {
+  for (int sig : kTerminationSignals) PutBack(sig);
+  for (int sig : kCrashSignals) PutBack(sig);
+  PutBack(SIGPIPE);
+}
+
+TerminationWatch::TerminationWatch() {
+  g_pending_termination = 0;
+  for (int sig : kTerminationSignals) Install(sig, OnTermination, true);
+  Install(SIGPIPE, SIG_IGN, false);
+}
+
+TerminationWatch::~TerminationWatch() {
+  for (int sig : kTerminationSignals) PutBack(sig);
+  PutBack(SIGPIPE);
 }
 
 void SetRunningChild(pid_t pid) { g_running_child = pid; }

@@ -9,9 +9,12 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: vek FILE\n"
-    "       vek --check FILE\n"
-    "       vek --help | --version\n"
+    "Usage: vek [--] FILE
+"
+    "       vek --check [--] FILE
+"
+    "       vek --help | --version
+"
     "\n"
     "Converts FILE to text or back, choosing the direction by itself.\n"
     "\n"
@@ -39,17 +42,22 @@ constexpr char kHelp[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc == 3 && std::string(argv[1]) == "--check";
-  if (argc != 2 && !check) {
+  // [--check] [--] FILE: after "--" a name is a name, whatever it begins with.
+  int next = 1;
+  const bool check = next < argc && std::string(argv[next]) == "--check";
+  if (check) ++next;
+  const bool options_ended = next < argc && std::string(argv[next]) == "--";
+  if (options_ended) ++next;
+  if (argc - next != 1) {
     std::fputs("vek: give one file name (vek --help tells more)\n", stderr);
     return 2;
   }
-  const std::string argument = argv[argc - 1];
-  if (!check && (argument == "--help" || argument == "-h")) {
+  const std::string argument = argv[next];
+  if (!check && !options_ended && (argument == "--help" || argument == "-h")) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  if (!check && argument == "--version") {
+  if (!check && !options_ended && argument == "--version") {
     std::fputs("vek " DOVETRAX_VERSION "\n", stdout);
     return 0;
   }

@@ -1,6 +1,7 @@
 // The command line's grammar: what each command line asks for, and the
 // reason given for each wrong one.
 #include "cli/command_line.h"
+#include "platform/printable_text.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,13 @@ TEST(CommandLine, SplitTakesItsDefaultsAndOptions) {
   ASSERT_EQ(line.action, CommandLine::Action::kSplit);
   EXPECT_EQ(line.split.k, 4);
   EXPECT_EQ(line.split.parity, 3u);
+
+  // A 43-character addressee of every printable character is taken.
+  line = Parse({"split", "--to", "~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./0123456789", "DATA.BIN"});
+  ASSERT_EQ(line.action, CommandLine::Action::kSplit) << line.text;
+  EXPECT_EQ(line.split.addressee, "~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./0123456789");
+  line = Parse({"split", "--force", "DATA.BIN"});
+  EXPECT_TRUE(line.split.force);
 
   line = Parse({"split", "--kbytes", "1", "--", "-rf"});
   ASSERT_EQ(line.action, CommandLine::Action::kSplit);
@@ -157,12 +165,19 @@ TEST(CommandLine, EachWrongLineGivesItsReason) {
       {{"collect", "--spool", ""}, "--spool needs a folder"},
       {{"sets", "--expire", "x"}, "--expire needs a whole number of days: x"},
       {{"recover", "-q", "-v", "A"}, "--quiet excludes --verbose"},
+      {{"split", "A", "--to", "ALL\r\nTo: evil@example.com"},
+       "the addressee may hold printable ASCII characters only: ALL\r\nTo: evil@example.com"},
+      {{"split", "A", "--to", "ALL\x1b[2J"}, "the addressee may hold printable ASCII characters only: "},
+      {{"split", "A", "--to", "ALL\x7f"}, "the addressee may hold printable ASCII characters only: "},
+      {{"split", "A", "--to", "\x01ALL"}, "the addressee may hold printable ASCII characters only: "},
+      {{"split", "A", "--to", "J\xc3\xbcRGEN"}, "the addressee may hold printable ASCII characters only: "},
   };
   for (const WrongLine& c : cases) {
     const CommandLine line = Parse(c.words);
     EXPECT_EQ(line.action, CommandLine::Action::kUsageError) << c.reason;
     EXPECT_TRUE(line.text.starts_with(c.reason)) << "wanted \"" << c.reason << "\", got \"" << line.text << "\"";
-    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+    // The reason is one line once printed (line_report.h escapes it).
+    EXPECT_EQ(PrintableText(line.text).find('\n'), std::string::npos) << line.text;
   }
 }
 

@@ -67,6 +67,25 @@ TEST(LineReport, DrawsTheCountAsABarOnATerminalAndErasesItBeforeTheNextLine) {
   EXPECT_TRUE(report.succeeded());
 }
 
+// A trailer name that would retitle and clear a terminal reaches standard
+// error as printable text, and so does a program's output.
+TEST(LineReport, TextFromOutsideIsWrittenEscaped) {
+  std::ostringstream out;
+  LineReport report(out, false);
+  report.MainFile("\x1b]0;PWNED\x07\x1b[2J X.TXT");
+  report.LastMessage("DOVETRAX: F(04) Fata error!   A\x9b\xff\xc2\x9b\xc3\xa9.!3 missing.");
+  EXPECT_EQ(out.str(),
+            "dovetrax: Main File: \\x1B]0;PWNED\\x07\\x1B[2J X.TXT\n"
+            "DOVETRAX: F(04) Fata error!   A\\x9B\\xFF\\xC2\\x9B\xc3\xa9.!3 missing.\n");
+
+  out.str("");
+  report.RunProgram(ProgramPlace::kArchiver, "/bin/sh",
+                    {"-c", "printf 'inflating: \\033[2Jx\\r\\n\\tdone\\033'; printf '\\303' >&2; printf '\\251\\n' >&2"});
+  EXPECT_EQ(out.str(), "dovetrax: Running: /bin/sh -c printf 'inflating: \\033[2Jx\\r\\n\\tdone\\033'; printf "
+                       "'\\303' >&2; printf '\\251\\n' >&2\n"
+                       "inflating: \\x1B[2Jx\n\tdone\\x1B\xc3\xa9\n");
+}
+
 // Counts told to a report without a screen.
 class CountRecorder : public JobReport {
  public:

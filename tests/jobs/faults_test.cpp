@@ -560,7 +560,9 @@ TEST_F(faults, EscapeSequencesInNamesAreShownAsGlyphsAndNotObeyed) {
   EXPECT_EQ(ScreenText(shown, 32, 5, 17), " RECOVER PROCESS ");
   EXPECT_EQ(ScreenText(shown, 45, 7, 13), "Main File  : ");
 
-  // A source file whose name holds the same, through the real converter.
+  // A source file whose name holds the same is not split: the name would
+  // stand in every trailer. The refusal shows it as glyphs too, and nothing
+  // is written.
   ASSERT_FALSE(BinFolder().empty());
   UseRealConverter();
   const std::string source = "\x1b[2J" "DEMO.BIN";
@@ -569,12 +571,34 @@ TEST_F(faults, EscapeSequencesInNamesAreShownAsGlyphsAndNotObeyed) {
 
   SplitJob(job_, source, "", 1);
 
-  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "PRESS ANY KEY ...      ");
   ExpectCells(Paused(), 58, 7, source);
-  ExpectCells(Paused(), 58, 8, "\x1b[2J" "DEMO.!1  ");
+  ExpectCells(Paused(), 21, 18, "DOVETRAX: (E04) control character in name: " + source.substr(0, 13));
   EXPECT_EQ(ScreenText(Paused(), 33, 5, 15), " SPLIT PROCESS ");
   EXPECT_EQ(ScreenText(Paused(), 45, 7, 13), "Main File  : ");
-  EXPECT_TRUE(Exists("\x1b[2J" "DEMO.!1"));
+  for (const char* left : {"\x1b[2J" "DEMO.!1", "\x1b[2J" "DEMO.VEK"}) EXPECT_FALSE(Exists(left)) << left;
+  EXPECT_EQ(Read(source), "a file with an odd name");
+}
+
+// A line end, a tab, DEL or a C1 control in the source's name: refused
+// before the converter runs; a name of printable UTF-8 is split.
+TEST_F(faults, ASourceNameWithAControlCharacterIsRefusedBeforeAnythingIsWritten) {
+  Script(Root("fake/vek"), "echo ran > " + Root("vek.ran"));
+  const std::vector<std::string> before = Entries(".");
+  for (const std::string name : {"A\nB.TXT", "A\rB.TXT", "TAB\tX.TXT", "DEL\x7f.TXT", "C1\xc2\x9b.TXT"}) {
+    SCOPED_TRACE(name);
+    Write(name, "data");
+    SplitJob(job_, name, "", 1);
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 22), "PRESS ANY KEY ...     ");
+    EXPECT_TRUE(MessageField(Paused()).starts_with("DOVETRAX: (E04) control character in name: ")) << MessageField(Paused());
+    EXPECT_FALSE(Exists(Root("vek.ran")));
+    fs::remove(name);
+    EXPECT_EQ(Entries("."), before);
+  }
+  Write("CAF\xc3\x89.TXT", "data");
+  UseRealConverter();
+  SplitJob(job_, "CAF\xc3\x89.TXT", "", 1);
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 // The recover job: which part files it reads and what it keeps of them,
 // the checks, the converter and the archivers, its failures, and round
 // trips from a real split through the real vek, unzip and arj.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +98,21 @@ class RecoverJobTest : public JobHarness {
     for (const char* f : {"vek.args", "converted.vek", "unzip.args", "arj.args"}) fs::remove(Root(f));
     backend_.Forget();
   }
+};
+
+// The status window's report that also keeps each message whole.
+class KeptMessages : public StatusWindowReport {
+ public:
+  using StatusWindowReport::StatusWindowReport;
+  void Message(MessageLine line, const ShortText& text) override {
+    messages.push_back(text.str());
+    StatusWindowReport::Message(line, text);
+  }
+  void Parts(const PartsLine& line) override {
+    messages.push_back(line.Fitted(ShortText::kMaxLength).str());
+    StatusWindowReport::Parts(line);
+  }
+  std::vector<std::string> messages;
 };
 
 const std::vector<std::string> kJunk = {"Msg #12 from SOMEONE", "", "/EX", "--- tearline"};
@@ -525,9 +543,71 @@ TEST_F(RecoverJobTest, PartsOfAnotherSetAreLeftOutAndCanBeRecoveredAsTheirOwnSet
   ExpectDone();
   EXPECT_TRUE(second.done);
   EXPECT_EQ(Read(Root("converted.vek")), "a1\r\na2\r\n");
-  EXPECT_EQ(Read(Root("vek.args")), "[MIXED.VEK]\n");
+  // The text file is named after the set's own trailer name.
+  EXPECT_EQ(Read(Root("vek.args")), "[A.VEK]\n");
   ASSERT_EQ(second.other_sets.size(), 1u);
   EXPECT_EQ(second.other_sets[0].key.name, "B.TXT");
+}
+
+// One file that holds two sets, the later short of its last part: the
+// first is recovered, the second named as missing it, each in a text file
+// named after its own trailer name.
+TEST_F(RecoverJobTest, EverySetOfTheFilesIsRecoveredIntoATextFileOfItsOwn) {
+  const std::vector<std::string> a = PartsOf({{"a1"}, {"a2"}}, "A.TXT");
+  const std::vector<std::string> b = PartsOf({{"b1"}, {"b2"}, {"b3"}}, "B.TXT");
+  Place({{"mail.txt", a[0] + b[0] + a[1] + b[1]}});
+  KeptMessages report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+
+  const RecoverOutcome outcome = RecoverFiles(run, {"mail.txt"});
+
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(Read(Root("vek.args")), "[A.VEK]\n");
+  EXPECT_EQ(Read(Root("converted.vek")), "a1\r\na2\r\n");
+  EXPECT_FALSE(Exists("A.VEK"));
+  EXPECT_EQ(report.messages, (std::vector<std::string>{"DOVETRAX: missing part 3 of 3",
+                                                       "DOVETRAX: F(04) Fata error!   B.!3 missing."}));
+  EXPECT_EQ(Read("B.VEK"), "b1\r\nb2\r\n");
+}
+
+// Two sets of one name: the text file a failed set keeps is not the next
+// set's; that one takes the name with " (2)".
+TEST_F(RecoverJobTest, ATextFileAFailedSetKeepsIsNeverStartedAgainByTheNextSet) {
+  const std::vector<std::string> first = PartsOf({{"c1"}, {"c2"}});
+  const std::vector<std::string> second = PartsOf({{"d1"}});
+  Place({{"mail.txt", first[0] + second[0]}});
+  StatusWindowReport window(kit_, cursor_);
+  JobRun run{window, state_, job_.program_folder};
+
+  EXPECT_FALSE(RecoverFiles(run, {"mail.txt"}).done);
+
+  EXPECT_EQ(Read("DEMO.VEK"), "c1\r\n");
+  EXPECT_EQ(Read(Root("vek.args")), "[DEMO (2).VEK]\n");
+  EXPECT_EQ(Read(Root("converted.vek")), "d1\r\n");
+  ExpectDone();
+}
+
+// Another job's lock on NAME.VEK: the job ends at once and writes nothing.
+TEST_F(RecoverJobTest, ATextFileInUseByAnotherJobEndsTheRecoverAtOnce) {
+  const std::vector<std::string> p = PartsOf({{"a"}, {"b"}});
+  const Files parts = {{"DEMO.!1", p[0]}, {"DEMO.!2", p[1]}};
+  Place(parts);
+  Write("DEMO.VEK", "another job's text");
+  const int held = ::open("DEMO.VEK", O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  StatusWindowReport window(kit_, cursor_);
+  JobRun run{window, state_, job_.program_folder};
+
+  EXPECT_FALSE(RecoverJob(run, "DEMO.!1").done);
+  ExpectFailed("DOVETRAX: F(12) Fata error!   in use: DEMO.VEK");
+  EXPECT_FALSE(RecoverFiles(run, {"DEMO.!2", "DEMO.!1"}).done);
+  ExpectFailed("DOVETRAX: F(12) Fata error!   in use: DEMO.VEK");
+  ::close(held);
+
+  EXPECT_EQ(Read("DEMO.VEK"), "another job's text");
+  EXPECT_FALSE(Exists(Root("vek.args")));
+  ExpectUnchanged(parts);
 }
 
 TEST_F(RecoverJobTest, RecoverFilesReadsEveryFileGivenInAnyOrder) {
@@ -539,7 +619,7 @@ TEST_F(RecoverJobTest, RecoverFilesReadsEveryFileGivenInAnyOrder) {
   EXPECT_TRUE(RecoverFiles(run, {"in/third.eml", "in/rest.txt"}).done);
   ExpectDone();
   EXPECT_EQ(Read(Root("converted.vek")), "a\r\nb\r\nc\r\n");
-  EXPECT_EQ(Read(Root("vek.args")), "[third.VEK]\n");
+  EXPECT_EQ(Read(Root("vek.args")), "[DEMO.VEK]\n");
 
   Clear();
   Place({{"in/third.eml", p[2]}});

@@ -1,9 +1,14 @@
 // The split job: the names it forms, the fields it writes, the parts it
 // cuts (byte for byte), its failures, and a real round trip through vek.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "jobs/fixtures/message_report.h"
 #include "jobs/fixtures/part_texts.h"
 #include "jobs/split_job.h"
+#include "status/status_window_report.h"
 
 namespace dovetrax {
 namespace {
@@ -403,6 +409,164 @@ TEST_F(SplitJobTest, RealConverterTextSurvivesTheCutUnchanged) {
   for (std::uint32_t i = 1; i <= state_.total_parts; ++i) {
     EXPECT_LE(fs::file_size("DEMO.!" + std::to_string(i)), 2u * 1024u);
   }
+}
+
+// The status window's report that also keeps each message whole, and can
+// ask the job to stop or run out of memory at a chosen moment.
+class WatchedReport : public StatusWindowReport {
+ public:
+  using StatusWindowReport::StatusWindowReport;
+  void Message(MessageLine line, const ShortText& text) override {
+    messages.push_back(text.str());
+    StatusWindowReport::Message(line, text);
+  }
+  void PartFile(std::uint32_t number, const ShortText& name) override {
+    if (number == stop_after_part) stop = true;
+    failing = number == fail_in_part;
+    StatusWindowReport::PartFile(number, name);
+  }
+  // Told every few thousand lines, in the middle of a part.
+  void LineNumber(std::uint64_t) override {
+    if (failing) throw std::bad_alloc();
+  }
+  Console* LineNumberScreen() override { return nullptr; }
+  bool StopRequested() override { return stop; }
+
+  std::vector<std::string> messages;
+  std::uint32_t stop_after_part = 0;
+  std::uint32_t fail_in_part = 0;
+  bool stop = false;
+  bool failing = false;
+};
+
+// A part of another split, as it lies in a part file.
+std::string OldPart(const std::string& main_name, int part, int total) {
+  return PartText(PartLayout{"", main_name, part, total, "5", "0x1F", {"OLD"}});
+}
+const std::string kOldParity =
+    "=== PARITY Dovetrax(tm) ver 7.0 CRC: 0x1F Parts: 3 Prg: DEMO.ZIP\r\nLayout: ...\r\n"
+    "=== PARITY END 1 of 2 CRC32: 0\r\n";
+
+TEST_F(SplitJobTest, PartsOfAnEarlierSplitIntoMorePartsGoAndNothingElse) {
+  FakeConverter(Joined(NumberedLines(1, 28)));  // two parts at K = 1
+  const std::map<std::string, std::string> before = {
+      {"DEMO.!3", OldPart("DEMO.ZIP", 3, 7)},      // a part: goes
+      {"DEMO.!4", "my own notes\r\n"},           // no part: stays
+      {"DEMO.!5", OldPart("DEMO.ZIP", 5, 7)},      // a part: goes
+      {"DEMO.!7", OldPart("DEMO.ZIP", 7, 7)},      // after the gap at 6: stays
+      {"DEMO.!P1", kOldParity},                     // parity part: goes
+      {"DEMO.!P2", "=== PARITY Dovetrax(tm) ver 7.0 CRC: 0x1F Parts: 3 Prg: DEMO.ZIP\r\n"},  // no end: stays
+  };
+  for (const auto& [name, text] : before) Write(name, text);
+
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  for (const char* gone : {"DEMO.!3", "DEMO.!5", "DEMO.!P1"}) EXPECT_FALSE(Exists(gone)) << gone;
+  for (const char* kept : {"DEMO.!4", "DEMO.!7", "DEMO.!P2"}) EXPECT_EQ(Read(kept), before.at(kept)) << kept;
+  EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 2"), std::string::npos);
+
+  // The block file collects parts: the numbered files are not its own.
+  Write("DEMO.!3", before.at("DEMO.!3"));
+  state_.block_mode = true;
+  SplitJob(job_, "DEMO.ZIP", "ALL", 1);
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_EQ(Read("DEMO.!3"), before.at("DEMO.!3"));
+}
+
+TEST_F(SplitJobTest, AParityPartNameAsSourceIsRefusedBeforeAnythingIsWritten) {
+  FakeConverter(Joined(NumberedLines(1, 3)));
+  WatchedReport report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+  for (const std::uint32_t parity : {1u, 0u}) {
+    SCOPED_TRACE(parity);
+    Write("DEMO.!P1", "a parity part, or a file so named");
+    SplitJob(run, "DEMO.!P1", "", 4, parity);
+    EXPECT_EQ(report.messages.back(), "DOVETRAX: F(09) Fata error!   source would be overwritten: DEMO.!P1");
+    EXPECT_EQ(Read("DEMO.!P1"), "a parity part, or a file so named");
+    EXPECT_FALSE(Exists(Root("vek.args")));
+    EXPECT_FALSE(Exists("DEMO.VEK"));
+  }
+}
+
+TEST_F(SplitJobTest, PartFilesOfAnotherFileAreNamedAndKeptUnlessTheJobMayReplaceThem) {
+  FakeConverter(Joined(NumberedLines(1, 28)), 0, "backup.VEK");
+  Write("backup.tar.gz", "the new file");
+  const std::string other = OldPart("backup.tar.bz2", 1, 3);
+  Write("backup.!1", other);
+  Write("backup.!3", OldPart("backup.tar.bz2", 3, 3));  // past this split's parts: would be removed
+  WatchedReport report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+  run.replace_other_parts = false;
+
+  SplitJob(run, "backup.tar.gz", "", 1, 0);
+
+  EXPECT_EQ(report.messages.back(),
+            "DOVETRAX: F(15) Fata error!   parts of another file: backup.!1, backup.!3 (--force replaces them)");
+  EXPECT_EQ(Read("backup.!1"), other);
+  EXPECT_FALSE(Exists("backup.!2"));
+
+  // Parts of the same file, in any letter case, are this split's to replace.
+  Write("backup.!1", OldPart("BACKUP.TAR.GZ", 1, 3));
+  Write("backup.!3", OldPart("BACKUP.TAR.GZ", 3, 3));
+  SplitJob(run, "backup.tar.gz", "", 1, 0);
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_NE(Read("backup.!1").find("Prg: backup.tar.gz"), std::string::npos);
+  EXPECT_FALSE(Exists("backup.!3"));
+
+  // The full-screen split starts every part file afresh, as it always has.
+  Write("backup.!1", other);
+  run.replace_other_parts = true;
+  SplitJob(run, "backup.tar.gz", "", 1, 0);
+  EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+  EXPECT_NE(Read("backup.!1").find("Prg: backup.tar.gz"), std::string::npos);
+}
+
+TEST_F(SplitJobTest, ATextFileInUseByAnotherJobEndsTheSplitBeforeTheConverterRuns) {
+  FakeConverter(Joined(NumberedLines(1, 3)));
+  Write("DEMO.VEK", "another job's text");
+  const int held = ::open("DEMO.VEK", O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+  SplitJob(job_, "DEMO.ZIP", "", 1);
+  ::close(held);
+
+  ExpectFailureClosing("DOVETRAX: F(12) Fata error!   in use: DEMO.VEK");
+  EXPECT_EQ(Read("DEMO.VEK"), "another job's text");
+  EXPECT_FALSE(Exists(Root("vek.args")));
+  EXPECT_FALSE(Exists("DEMO.!1"));
+}
+
+// A termination signal between two parts, and memory running out in the
+// middle of one: the parts left are whole, NAME.VEK goes, and each ends
+// with its message.
+TEST_F(SplitJobTest, AStopOrRunningOutOfMemoryEndsTheSplitInOrder) {
+  FakeConverter(Joined(NumberedLines(1, 42)));  // three parts at K = 1
+  WatchedReport report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+  report.stop_after_part = 1;
+
+  SplitJob(run, "DEMO.ZIP", "", 1, 0);
+
+  EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
+  EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 3"), std::string::npos);
+  EXPECT_FALSE(Exists("DEMO.!2"));
+  EXPECT_FALSE(Exists("DEMO.VEK"));
+
+  // 5000 lines in parts of 3570: the count is told at line 4096, in part 2.
+  FakeConverter(Joined(NumberedLines(1, 5000)));
+  report.stop_after_part = 0;
+  report.stop = false;
+  report.fail_in_part = 2;
+  fs::remove("DEMO.!1");
+
+  SplitJob(run, "DEMO.ZIP", "", 255, 0);
+
+  EXPECT_EQ(report.messages.back(), "DOVETRAX: F(13) Fata error!   out of memory");
+  EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 2"), std::string::npos);
+  EXPECT_FALSE(Exists("DEMO.!2"));
+  EXPECT_FALSE(Exists("DEMO.VEK"));
 }
 
 }  // namespace

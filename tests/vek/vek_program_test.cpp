@@ -347,7 +347,7 @@ TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
   for (const char* option : {"--help", "-h"}) {
     const test::Run run = RunVek(sender(), {option});
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("Usage: vek FILE"), std::string::npos);
+    EXPECT_NE(run.out.find("Usage: vek [--] FILE"), std::string::npos);
     EXPECT_NE(run.out.find("VEK 2.0"), std::string::npos);
   }
   const test::Run version = RunVek(sender(), {"--version"});
@@ -356,11 +356,24 @@ TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(RunVek(sender(), {}).status, 2);
   EXPECT_EQ(RunVek(sender(), {"a", "b"}).status, 2);
+  EXPECT_EQ(RunVek(sender(), {"--", "a", "b"}).status, 2);
+  EXPECT_EQ(RunVek(sender(), {"--check", "--"}).status, 2);
   const test::Run missing = RunVek(sender(), {"no-such-file"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot open no-such-file"), std::string::npos);
   EXPECT_EQ(RunVek(sender(), {"."}).status, 1);
   EXPECT_EQ(EntryNames(sender()), std::vector<std::string>{});
+}
+
+// After "--" a name that looks like an option is a file: "--help" is
+// encoded, not answered.
+TEST_F(VekProgram, ANameAfterTheEndOfOptionsIsAFile) {
+  WriteFile(sender() / "--help", "data");
+  const test::Run run = RunVek(sender(), {"--", "--help"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("Usage"), std::string::npos);
+  EXPECT_TRUE(fs::exists(sender() / "--help.VEK"));
+  EXPECT_EQ(RunVek(sender(), {"--check", "--", "--help.VEK"}).status, 0);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// Every part of a run of files in one scratch file; see part_store.h.
+#include "parts/part_store.h"
+
+namespace dovetrax {
+
+bool PartStore::Start() { return text_.CreateScratch(); }
+
+void PartStore::BeginPart(std::uint32_t file) {
+  file_in_hand_ = file;
+  part_offset_ = text_.Offset();
+  lines_in_part_ = 0;
+}
+
+void PartStore::EndPart(const TrailerFields& fields) {
+  Part part;
+  part.set = SetOf(fields);
+  part.number = fields.part_number;
+  part.file = file_in_hand_;
+  part.offset = part_offset_;
+  part.bytes = text_.Offset() - part_offset_;
+  part.lines = lines_in_part_;
+  parts_.push_back(part);
+  set_lines_[part.set] += part.lines;
+  lines_in_part_ = 0;
+}
+
+void PartStore::DropPart() {
+  text_.CutBack(part_offset_);
+  lines_in_part_ = 0;
+}
+
+std::optional<std::uint64_t> PartStore::NextLineGuess() const {
+  if (parts_.empty()) return std::uint64_t{1};
+  return set_lines_[parts_.back().set] + 1;
+}
+
+ShortText PartStore::LastSetName() const { return parts_.empty() ? ShortText() : sets_[parts_.back().set].name; }
+
+// The set's index; a set met for the first time is added. The key text
+// holds the three fields with separators that no field can hold at that
+// place: the token and the total have no blank, the name ends the key.
+std::uint32_t PartStore::SetOf(const TrailerFields& fields) {
+  std::string key(fields.checksum_token.view());
+  key += ' ';
+  key += std::to_string(fields.total_parts);
+  key += ' ';
+  key += fields.restored_name.view();
+  const auto [entry, added] = set_index_.try_emplace(std::move(key), static_cast<std::uint32_t>(sets_.size()));
+  if (added) {
+    sets_.push_back(SetKey::Of(fields));
+    set_lines_.push_back(0);
+  }
+  return entry->second;
+}
+
+bool PartStore::CopyPart(const Part& part, TextWriter& to) {
+  return part.bytes == 0 || text_.CopyRegion(part.offset, part.bytes, to);
+}
+
+TrailerFields PartStore::FieldsOf(const Part& part) const {
+  const SetKey& key = sets_[part.set];
+  TrailerFields fields;
+  fields.checksum_token = key.checksum_token;
+  fields.part_number = part.number;
+  fields.total_parts = key.total_parts;
+  fields.restored_name = key.name;
+  return fields;
+}
+
+}  // namespace dovetrax
