@@ -72,15 +72,16 @@ int RunSets(const SetsCommand& command, LineReport& /*report*/, const std::strin
   LineReport quiet(std::cerr, false);
   quiet.SetVerbosity(Verbosity::kQuiet);
   JobRun run{quiet, state, program_folder, false};
-  const std::int64_t now = std::time(nullptr);
-  if (!command.expire) {
-    for (const SpoolSet& set : SpoolSets(run, spool)) std::cout << SpoolSetLine(set, now) << '\n';
-    return kExitDone;
-  }
+  // Under the lock, so that no set is seen half restored or half filed.
   SystemClock clock;
   if (!WaitForSpoolLock(spool, clock)) {
     std::cerr << "dovetrax: the spool " << root << " is not to be locked\n";
     return kExitFailed;
+  }
+  const std::int64_t now = std::time(nullptr);
+  if (!command.expire) {
+    for (const SpoolSet& set : SpoolSets(run, spool)) std::cout << SpoolSetLine(set, now) << '\n';
+    return kExitDone;
   }
   for (const SpoolSet& set : ExpireSpoolSets(run, spool, command.expire_days, now)) {
     std::cout << "expired: " << SpoolSetLine(set, now) << '\n';
