@@ -53,6 +53,10 @@ case "$mode" in
     want_cmd readelf binutils
     have_cmd lintian || lean+=(lintian)
     have_cmd hardening-check || lean+=(devscripts)
+    # Mail through a real Postfix on the loopback ("Local only": nothing
+    # leaves the machine) and procmail for the filter recipe.
+    want_cmd postfix postfix
+    want_cmd procmail procmail
     ;;
   --bench)
     for cmd in zip tmux python3; do want_cmd "$cmd" "$cmd"; done
@@ -77,6 +81,10 @@ fi
 
 echo "Installing: ${need[*]} ${lean[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+if [[ " ${need[*]} " == *" postfix "* ]]; then
+  printf '%s\n' "postfix postfix/main_mailer_type select Local only" "postfix postfix/mailname string localhost" |
+    debconf-set-selections
+fi
 apt_install() {  # ARGS of apt-get install
   apt-get install -y -q "$@" >/dev/null 2>&1 ||
     { apt-get update -q >/dev/null && apt-get install -y -q "$@" >/dev/null; }
