@@ -9,12 +9,9 @@
 namespace {
 
 constexpr char kHelp[] =
-    "Usage: vek [--] FILE
-"
-    "       vek --check [--] FILE
-"
-    "       vek --help | --version
-"
+    "Usage: vek [--] FILE\n"
+    "       vek --check [--] FILE\n"
+    "       vek --help | --version\n"
     "\n"
     "Converts FILE to text or back, choosing the direction by itself.\n"
     "\n"
