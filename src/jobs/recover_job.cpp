@@ -236,12 +236,13 @@ bool Unpack(Gathering& g, const ShortText& restored) {
   return RunArchiver(g, title, program, arguments);
 }
 
-// Second copies unlike the first, named on the parts line when nothing
-// else stands there.
+// Copies left out for another that differs from them (the damaged one of
+// a sound and a damaged copy), named on the parts line when nothing else
+// stands there.
 void NameSecondCopies(Gathering& g) {
   std::vector<NamedPart> copies;
   for (const PartAssembly::SecondCopy& copy : g.assembly.second_copies()) {
-    copies.push_back(NamedPart{StripPath(g.files[copy.file]), copy.number});
+    copies.push_back(NamedPart{StripPath(g.files[copy.file]), copy.number, copy.damaged});
   }
   if (!copies.empty()) g.job.report.SecondCopies(copies, g.assembly.key()->total_parts);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "parts/part_name.h"
+#include "parts/region_lines.h"
 
 namespace dovetrax {
 
@@ -65,19 +66,68 @@ void PartAssembly::NoteOtherSet(const TrailerFields& fields) {
   if (set->files.empty() || set->files.back() != file_in_hand_) set->files.push_back(file_in_hand_);
 }
 
-// A second copy of a part already held, compared byte for byte with it.
+// A second copy of a part already held, compared byte for byte with it;
+// where they differ, their lines' checks tell which to use.
 PartAssembly::Outcome PartAssembly::TakeCopy(Record& held) {
   const std::uint64_t bytes = text_.Offset() - part_offset_;
   TextWriter& holder = held.state == State::kPlaced ? text_ : scratch_;
   const bool same = held.bytes == bytes && held.lines == lines_in_part_ &&
                     (bytes == 0 || text_.SameRegion(part_offset_, holder, held.offset, bytes));
-  if (!same) {
-    const auto number = static_cast<std::uint32_t>(&held - records_.data()) + 1;
-    second_copies_.push_back(SecondCopy{number, file_in_hand_});
-    if (OpenScratch() && !text_.CopyRegion(part_offset_, bytes, scratch_)) failed_ = true;
+  if (same) {
+    DropInHand();
+    return Outcome::kDuplicate;
   }
+  const auto number = static_cast<std::uint32_t>(&held - records_.data()) + 1;
+  // A placed part's lines stand at known numbers; one set aside is checked
+  // from where its own first line puts it.
+  const std::optional<std::uint64_t> first_line =
+      held.state == State::kPlaced ? std::optional<std::uint64_t>(held.first_line) : std::nullopt;
+  const bool held_sound = RegionLinesCheck(holder, held.offset, held.bytes, first_line);
+  const bool new_sound = RegionLinesCheck(text_, part_offset_, bytes, first_line);
+  if (new_sound && !held_sound) {
+    second_copies_.push_back(SecondCopy{number, held.file, true});
+    TakeInPlaceOf(held);
+    return Outcome::kSoundCopy;
+  }
+  second_copies_.push_back(SecondCopy{number, file_in_hand_, held_sound && !new_sound});
+  if (OpenScratch() && !text_.CopyRegion(part_offset_, bytes, scratch_)) failed_ = true;
   DropInHand();
-  return same ? Outcome::kDuplicate : Outcome::kDiffering;
+  return Outcome::kDiffering;
+}
+
+// The part in hand replaces the copy held: one set aside simply points to
+// it instead; in NAME.VEK the parts placed after the held copy move by the
+// difference in length, by way of the scratch file.
+void PartAssembly::TakeInPlaceOf(Record& held) {
+  const std::uint64_t bytes = text_.Offset() - part_offset_;
+  if (!OpenScratch()) {
+    DropInHand();
+    return;
+  }
+  const std::uint64_t at = scratch_.Offset();
+  if (!text_.CopyRegion(part_offset_, bytes, scratch_)) failed_ = true;
+  const std::uint32_t lines = static_cast<std::uint32_t>(lines_in_part_);
+  if (held.state == State::kWaiting) {
+    DropInHand();
+  } else {
+    const std::uint64_t old_end = held.offset + held.bytes;
+    const std::uint64_t after = part_offset_ - old_end;
+    const std::uint64_t after_at = scratch_.Offset();
+    if (!text_.CopyRegion(old_end, after, scratch_) || !text_.CutBack(held.offset) ||
+        !scratch_.CopyRegion(at, bytes, text_) || !scratch_.CopyRegion(after_at, after, text_)) {
+      failed_ = true;
+    }
+    for (Record& record : records_) {
+      if (record.state != State::kPlaced || record.offset <= held.offset) continue;
+      record.offset = record.offset + bytes - held.bytes;
+      record.first_line = record.first_line + lines - held.lines;
+    }
+    lines_kept_ = lines_kept_ + lines - held.lines;
+  }
+  held.offset = held.state == State::kWaiting ? at : held.offset;
+  held.bytes = bytes;
+  held.lines = lines;
+  held.file = file_in_hand_;
 }
 
 void PartAssembly::PlaceInHand(Record& record) {

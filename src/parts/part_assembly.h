@@ -6,10 +6,12 @@
 // they are read, since parts mostly come in order: when its trailer says it
 // is the next part, it simply stays. A part that comes early is moved to a
 // scratch file (on disk, not in memory) and put in its place once the parts
-// before it are there; an identical copy of a part already held is dropped,
-// a differing one kept aside in the scratch file and named; a part of
-// another set is dropped and the set noted. Every file operation on NAME.VEK
-// and the scratch file happens in this class.
+// before it are there; an identical copy of a part already held is dropped.
+// Of two copies that differ, the one whose lines pass vek's line checks is
+// used when the other's fail (whichever came first), otherwise the first;
+// the one left out is kept aside in the scratch file and named. A part of
+// another set is dropped and the set noted. Every file operation on
+// NAME.VEK and the scratch file happens in this class.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,7 @@ class PartAssembly {
     kEarly,      // set aside until the parts before it are there
     kDuplicate,  // the same as a copy already held: dropped
     kDiffering,  // a second copy unlike the first: kept aside, named
+    kSoundCopy,  // a sound copy of a part held damaged: it takes that one's place
     kOtherSet,   // of another set, or numbered outside this one: dropped
   };
 
@@ -52,10 +55,13 @@ class PartAssembly {
     std::uint32_t lines = 0;
     std::uint32_t file = 0;  // index of the file it came from
   };
-  // A differing copy of a part, and the file it came in.
+  // A copy of a part that was left out for another that differs from it,
+  // and the file it came in; `damaged` when its lines fail their checks
+  // and the copy used passes them.
   struct SecondCopy {
     std::uint32_t number = 0;
     std::uint32_t file = 0;
+    bool damaged = false;
   };
 
   // `wanted`: the set to gather; without it, the set of the first trailer.
@@ -116,6 +122,7 @@ class PartAssembly {
   bool Belongs(const TrailerFields& fields) const;
   void NoteOtherSet(const TrailerFields& fields);
   Outcome TakeCopy(Record& held);
+  void TakeInPlaceOf(Record& held);
   void PlaceInHand(Record& record);
   void SetAside(Record& record);
   void PlaceWaiting();

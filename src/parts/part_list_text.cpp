@@ -188,15 +188,19 @@ PartsLine PartsLine::DamagedFiles(const std::vector<NamedPart>& parts, std::uint
 
 PartsLine PartsLine::SecondCopies(const std::vector<NamedPart>& parts, std::uint32_t total) {
   PartsLine line(Kind::kLeftOut);
-  line.head_ = parts.size() == 1 ? "differing copy left out: " : "differing copies left out: ";
-  line.counted_head_ = Decimal(parts.size()) + " differing copies left out: ";
+  const bool damaged = !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const NamedPart& part) {
+    return part.damaged;
+  });
+  const std::string kind = damaged ? "damaged" : "differing";
+  line.head_ = kind + (parts.size() == 1 ? " copy left out: " : " copies left out: ");
+  line.counted_head_ = Decimal(parts.size()) + " " + kind + " copies left out: ";
   for (const NamedPart& part : parts) line.items_.push_back(Item{part.file.str(), " (part " + Decimal(part.number) + ")"});
   if (parts.size() > 1) {
     const std::vector<std::uint32_t> numbers = NumbersOf(parts);
     PartsLine instead(Kind::kLeftOut);
-    instead.head_ = "differing copies of " + PartsWord(numbers.size());
+    instead.head_ = kind + " copies of " + PartsWord(numbers.size());
     instead.tail_ = Of(total) + " left out";
-    instead.counted_head_ = "differing copies of " + Decimal(numbers.size()) + Of(total) + " left out: ";
+    instead.counted_head_ = kind + " copies of " + Decimal(numbers.size()) + Of(total) + " left out: ";
     for (const std::string& run : Runs(numbers)) instead.items_.push_back(Item{"", run});
     line.instead_ = std::make_unique<PartsLine>(std::move(instead));
   }

@@ -23,10 +23,12 @@
 
 namespace dovetrax {
 
-// A part and the file it came in.
+// A part and the file it came in; for a copy left out, whether it was
+// left out as damaged (its lines fail their checks, the copy used passes).
 struct NamedPart {
   ShortText file;
   std::uint32_t number = 0;
+  bool damaged = false;
 };
 
 class PartsLine {
@@ -60,7 +62,9 @@ class PartsLine {
                         std::uint32_t total, std::uint32_t needed);
   // "DOVETRAX: damaged: DEMO.!4 (part 4), DEMO.!1 (part 7)".
   static PartsLine DamagedFiles(const std::vector<NamedPart>& parts, std::uint32_t total);
-  // "DOVETRAX: differing copy left out: DEMO.!7 (part 4)".
+  // "DOVETRAX: differing copy left out: DEMO.!7 (part 4)"; "damaged copy
+  // left out" when every copy named failed its checks and the copy used
+  // passed them.
   static PartsLine SecondCopies(const std::vector<NamedPart>& parts, std::uint32_t total);
   // "DOVETRAX: parity of another text left out: DATA.!P1, DATA.!P3".
   static PartsLine ParityLeftOut(const std::vector<ShortText>& files);

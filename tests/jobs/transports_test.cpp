@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "jobs/fixtures/job_harness.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
+#include "status/status_window_report.h"
 
 namespace dovetrax {
 namespace {
@@ -146,6 +149,65 @@ TEST_F(TransportTest, ADamagedLineIsNamedByItsPartFile) {
     EXPECT_FALSE(Exists("DEMO.BIN"));
     fs::current_path(Root("work"));
     fs::remove_all(Root(std::string("recv-") + c.transport));
+  }
+}
+
+// A part damaged on its way and sent again: the copy whose lines pass
+// their checks is used, whichever came first, and the damaged one is named
+// as the one left out. Part 2 also comes before part 1 once, so that the
+// damaged copy waits aside when the sound one comes.
+TEST_F(TransportTest, AResentSoundCopyIsUsedInEitherOrder) {
+  const std::string data = RandomBytes(9000, 14);
+  const std::uint32_t parts = SplitInto("DEMO.BIN", data, 2);
+  ASSERT_GE(parts, 5u);
+  std::vector<std::string> sent;
+  for (std::uint32_t i = 1; i <= parts; ++i) sent.push_back(Read(Root("sent/DEMO.!" + std::to_string(i))));
+  std::string damaged = sent[1];
+  std::size_t at = damaged.find("=== TOP");
+  for (int line = 0; line < 5; ++line) at = damaged.find('\n', at) + 1;
+  at += 10;
+  damaged[at] = damaged[at] == 'A' ? 'B' : 'A';
+  const std::string resent = "From the sender, again:\r\n\r\n" + sent[1] + "\r\nRegards\r\n";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // in the order given
+    std::string left_out;
+  };
+  std::vector<std::pair<std::string, std::string>> damaged_first, sound_first, out_of_order;
+  for (std::uint32_t i = 1; i <= parts; ++i) {
+    const std::string name = "DEMO.!" + std::to_string(i);
+    damaged_first.emplace_back(name, i == 2 ? damaged : sent[i - 1]);
+  }
+  sound_first = damaged_first;
+  damaged_first.emplace_back("RESENT.TXT", resent);
+  sound_first.insert(sound_first.begin(), {"RESENT.TXT", resent});
+  out_of_order = damaged_first;
+  std::swap(out_of_order[0], out_of_order[1]);
+  const Case cases[] = {
+      {"the damaged copy first", damaged_first, "DEMO.!2 (part 2)"},
+      {"the sound copy first", sound_first, "DEMO.!2 (part 2)"},
+      {"the damaged copy set aside first", out_of_order, "DEMO.!2 (part 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Root("resent"));
+    fs::create_directories(Root("resent"));
+    fs::current_path(Root("resent"));
+    std::vector<ShortText> names;
+    for (const auto& [name, bytes] : c.files) {
+      Write(name, bytes);
+      names.emplace_back(name);
+    }
+    backend_.Forget();
+    StatusWindowReport window(kit_, cursor_);
+    JobRun run{window, state_, job_.program_folder};
+
+    RecoverFiles(run, names, std::nullopt);
+
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Recover file DONE      ") << ScreenText(Paused(), 21, 18, 54);
+    EXPECT_TRUE(Read("DEMO.BIN") == data);
+    const std::string named = "DOVETRAX: damaged copy left out: " + c.left_out;
+    EXPECT_EQ(ScreenText(Paused(), 7, 17, static_cast<int>(named.size()) + 1), named + " ");
   }
 }
 

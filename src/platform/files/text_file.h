@@ -127,6 +127,9 @@ class TextWriter {
   // Appends `size` bytes of this file, from `offset`, to `to`; false on an
   // error (the failing writer reports failed()).
   bool CopyRegion(std::uint64_t offset, std::uint64_t size, TextWriter& to);
+  // Reads `size` bytes of this file from `offset` into `bytes`, after the
+  // block is written out; false on an error.
+  bool ReadRegion(std::uint64_t offset, char* bytes, std::size_t size);
   // True when `size` bytes of this file from `offset` and of `other` from
   // `other_offset` are the same; false when they differ or cannot be read.
   bool SameRegion(std::uint64_t offset, TextWriter& other, std::uint64_t other_offset, std::uint64_t size);

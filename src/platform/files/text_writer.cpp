@@ -199,6 +199,10 @@ bool TextWriter::CopyRegion(std::uint64_t offset, std::uint64_t size, TextWriter
   return true;
 }
 
+bool TextWriter::ReadRegion(std::uint64_t offset, char* bytes, std::size_t size) {
+  return impl_->fd >= 0 && impl_->ReadBack(offset, bytes, size);
+}
+
 bool TextWriter::SameRegion(std::uint64_t offset, TextWriter& other, std::uint64_t other_offset,
                             std::uint64_t size) {
   std::vector<char> mine(kTextBlockSize);
