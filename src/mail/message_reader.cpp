@@ -101,7 +101,9 @@ int DecodedContent(Walk& walk, GMimeDataWrapper* content) {
   }
   GMimeStream* stream = g_mime_stream_fs_new(scratch);
   g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream), FALSE);
-  const bool written = g_mime_data_wrapper_write_to_stream(content, stream) >= 0 && g_mime_stream_flush(stream) >= 0;
+  // A file stream writes straight through: nothing waits to be flushed
+  // (a flush would sync the scratch file to the disk).
+  const bool written = g_mime_data_wrapper_write_to_stream(content, stream) >= 0;
   g_object_unref(stream);
   if (!written || !RewindDescriptor(scratch)) {
     CloseDescriptor(scratch);
@@ -248,7 +250,6 @@ bool WriteParsedTexts(int source, MessageKind kind, int out, bool& html_read) {
     g_object_unref(message);
     if (kind != MessageKind::kMailbox) break;
   }
-  if (g_mime_stream_flush(walk.out) < 0) walk.ok = false;
   html_read = walk.html_read;
   g_object_unref(parser);
   g_object_unref(walk.out);

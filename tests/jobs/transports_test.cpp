@@ -1,17 +1,15 @@
 // One real split set carried the ways that today's message systems, mail
 // clients, editors and repositories carry text, and recovered byte for byte
-// from whatever arrived. Each transport is done by fixtures/transports.py
-// with the real tools (Python's email and mailbox packages, git).
+// from whatever arrived (fixtures/transport_harness.h); a damaged line
+// named, a damaged part's sound copy used.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/transport_harness.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
 #include "status/status_window_report.h"
@@ -21,63 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TransportTest : public JobHarness {
- protected:
-  void SetUp() override {
-    JobHarness::SetUp();
-    SetPath("/usr/bin:/bin");
-    job_.program_folder = BinFolder();
-    ASSERT_FALSE(BinFolder().empty());
-  }
-
-  // Splits `data` as NAME in parts of `k` kilobytes, keeping the parts in
-  // Root("sent"); the split's own directory is left empty.
-  std::uint32_t SplitInto(const std::string& name, const std::string& data, std::uint8_t k) {
-    Write(name, data);
-    SplitJob(job_, name, "ALL", k);
-    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
-    const std::uint32_t parts = state_.total_parts;
-    fs::create_directories(Root("sent"));
-    for (const auto& entry : fs::directory_iterator(".")) {
-      if (entry.path().filename().string().find(".!") != std::string::npos) {
-        fs::rename(entry.path(), Root("sent") / entry.path().filename());
-      }
-    }
-    fs::remove(name);
-    return parts;
-  }
-
-  // Carries the parts by `transport` into a fresh folder, which becomes the
-  // current directory.
-  void Carry(const std::string& transport, const std::string& stem, std::uint32_t parts) {
-    const std::string to = Root("recv-" + transport);
-    fs::create_directories(to);
-    const std::string command = std::string("python3 '") + DOVETRAX_TRANSPORTS + "' " + transport + " '" +
-                                Root("sent") + "' '" + to + "' '" + stem + "' " + std::to_string(parts);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    fs::current_path(to);
-  }
-};
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string data(size, '\0');
-  for (char& c : data) c = static_cast<char>(random() & 0xFF);
-  return data;
-}
+using TransportTest = TransportHarness;
 
 TEST_F(TransportTest, EveryTransportIsRecoveredByteForByte) {
   const std::string data = RandomBytes(9000, 11);
   const std::uint32_t parts = SplitInto("DEMO.BIN", data, 2);
   ASSERT_GE(parts, 5u);
-  const char* const transports[] = {
-      "crlf_to_lf",           "lf_to_crlf_again",      "cr_only",           "trailing_blanks_stripped",
-      "final_line_end_dropped", "ctrl_z_padding",      "mail_headers_and_list_footer",
-      "reply_quoting",        "eml_quoted_printable",  "eml_base64_attachment", "eml_format_flowed",
-      "byte_order_mark",      "mbox",                  "maildir_files",     "git_autocrlf_input",
-      "git_autocrlf_true",
-  };
-  for (const char* transport : transports) {
+  for (const char* transport : kEarlierTransports) {
     SCOPED_TRACE(transport);
     Carry(transport, "DEMO", parts);
     backend_.Forget();
