@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "jobs/fixtures/message_report.h"
 #include "jobs/fixtures/transport_harness.h"
 #include "jobs/recover_job.h"
 #include "jobs/split_job.h"
@@ -156,6 +157,39 @@ TEST_F(TransportTest, AResentSoundCopyIsUsedInEitherOrder) {
     EXPECT_TRUE(Read("DEMO.BIN") == data);
     const std::string named = "DOVETRAX: damaged copy left out: " + c.left_out;
     EXPECT_EQ(ScreenText(Paused(), 7, 17, static_cast<int>(named.size()) + 1), named + " ");
+  }
+}
+
+// A file that holds text in a form with no part inside, or in a form that
+// is not read: F(08) names what it found.
+TEST_F(TransportTest, F08NamesTheFormAFileWithoutAPartHolds) {
+  const std::string text = "Dear list,\nno part in this one.\n";
+  const std::string html_mail =
+      "From: a@b\r\nSubject: hi\r\nContent-Type: text/html\r\n\r\n<p>no part</p>\r\n";
+  struct Case {
+    const char* what;
+    std::string command;  // writes DEMO.!1
+    std::string found;
+  };
+  const Case cases[] = {
+      {"gzip", "printf '" + text + "' | gzip -c > DEMO.!1", " (gzip, no part inside)"},
+      {"gzip cut short", "printf '" + text + text + "' | gzip -c | head -c 30 > DEMO.!1",
+       " (gzip, cut short, no part inside)"},
+      {"UTF-16", "printf '\\377\\376h\\0i\\0' > DEMO.!1", " (UTF-16, no part inside)"},
+      {"HTML-only mail", "printf '" + html_mail + "' > DEMO.!1", " (HTML, no part inside)"},
+      {"bzip2", "printf '" + text + "' | bzip2 -c > DEMO.!1", " (bzip2, can't read)"},
+      {"plain text", "printf '" + text + "' > DEMO.!1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system(c.command.c_str()), 0) << c.command;
+    MessageReport report;
+    JobRun run{report, state_, job_.program_folder};
+
+    RecoverJob(run, "DEMO.!1");
+
+    ASSERT_FALSE(report.messages.empty());
+    EXPECT_EQ(report.messages.back(), "DOVETRAX: F(08) Fata error!   no part in: DEMO.!1" + c.found);
   }
 }
 
