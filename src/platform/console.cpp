@@ -15,6 +15,7 @@ Console::Console(ScreenMemory& screen, Backend& backend) : screen_(screen), back
 
 void Console::GotoXY(int column, int row) {
   if (!ScreenMemory::OnScreen(column, row)) return;
+  line_held_ = false;
   cursor_.column = column;
   cursor_.row = row;
 }
@@ -39,17 +40,31 @@ void Console::Write(std::string_view text) {
   Touch();
 }
 
-void Console::TeletypeLineFeed(const TextWindow& window) {
-  if (++cursor_.row <= window.bottom) return;
+void Console::TeletypeScroll(const TextWindow& window) {
   if (window.rows() == kScreenRows && window.columns() == kScreenColumns) {
     screen_.ScrollUp(attribute_);
   } else {
     screen_.ScrollUp(attribute_, window.left, window.top, window.right, window.bottom);
   }
+}
+
+void Console::TeletypeLineFeed(const TextWindow& window) {
+  if (line_held_) TeletypeScroll(window);  // the line held before this one
+  line_held_ = false;
+  if (++cursor_.row <= window.bottom) return;
   cursor_.row = window.bottom;
+  if (window.hold_last_line) {
+    line_held_ = true;
+  } else {
+    TeletypeScroll(window);
+  }
 }
 
 void Console::TeletypeGlyph(char c, const TextWindow& window) {
+  if (line_held_) {
+    TeletypeScroll(window);
+    line_held_ = false;
+  }
   screen_.Put(cursor_.column, cursor_.row, Cell{static_cast<std::uint8_t>(c), attribute_});
   if (++cursor_.column <= window.right) return;
   cursor_.column = window.left;
@@ -60,6 +75,7 @@ void Console::WriteTeletype(std::string_view bytes, const TextWindow& window) {
   if (!window.Holds(cursor_.column, cursor_.row)) {
     cursor_.column = window.left;
     cursor_.row = window.top;
+    line_held_ = false;
   }
   for (char c : bytes) {
     switch (c) {

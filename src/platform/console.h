@@ -23,6 +23,11 @@ struct TextWindow {
   int top = 1;
   int right = kScreenColumns;
   int bottom = kScreenRows;
+  // A line that ends on the bottom row scrolls the window only when more
+  // comes, so a window of a few rows shows as much as it can of the last
+  // lines rather than an empty row after them. The whole screen scrolls at
+  // once, as the PC console does.
+  bool hold_last_line = false;
   int columns() const { return right - left + 1; }
   int rows() const { return bottom - top + 1; }
   bool Holds(int column, int row) const { return column >= left && column <= right && row >= top && row <= bottom; }
@@ -81,6 +86,7 @@ class Console {
   void Advance();
   void TeletypeGlyph(char c, const TextWindow& window);
   void TeletypeLineFeed(const TextWindow& window);
+  void TeletypeScroll(const TextWindow& window);
   std::optional<InputEvent> NextEvent(int timeout_ms);
 
   ScreenMemory& screen_;
@@ -90,6 +96,8 @@ class Console {
   std::optional<std::uint8_t> pending_scan_;
   std::deque<InputEvent> unread_;
   std::uint64_t last_flush_ms_ = 0;
+  // A line feed on a window's bottom row that has not scrolled it yet.
+  bool line_held_ = false;
   unsigned touches_ = 0;
 };
 

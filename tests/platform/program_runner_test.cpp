@@ -104,6 +104,17 @@ TEST_F(ProgramRunnerTest, OutputStaysInsideItsTextWindow) {
   }
 }
 
+// A window that holds its last line scrolls only when more comes: the
+// line feed that ends the output leaves no empty row below it.
+TEST_F(ProgramRunnerTest, AWindowHoldsItsLastLineInSight) {
+  const TextWindow window{6, 15, 74, 17, true};
+  pc_.console().GotoXY(7, 16);
+  RunOnTerminal(pc_.console(), "/bin/sh", {"-c", "printf 'a\\r\\nb\\r\\nc\\r\\nd\\r\\n'"}, window);
+  EXPECT_EQ(Text(6, 7, 15), "b ");
+  EXPECT_EQ(Text(6, 7, 16), "c ");
+  EXPECT_EQ(Text(6, 7, 17), "d ");
+}
+
 TEST_F(ProgramRunnerTest, EscapeSequencesDroppedAndUtf8Mapped) {
   Sh("printf '\\033[1;31mcaf\\303\\251\\033]0;title\\007!\\033[0m'");
   EXPECT_EQ(Text(1, 6, 1), "caf\x82! ");
