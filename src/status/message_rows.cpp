@@ -132,8 +132,17 @@ void MessageRows::PartsText(const ShortText& text) {
   Render();
 }
 
+void MessageRows::ProgramStarts() {
+  for (int row = kTopRow; row < kMessageRow; ++row) {
+    Row& state = RowAt(row);
+    if (state.ours || state.last < state.first) continue;
+    Wipe(row, state.first, state.last);
+    state = Row{};
+  }
+}
+
 void MessageRows::ProgramWrote(const ScreenMemory& before) {
-  for (int row = kLowestRow; row < kMessageRow; ++row) {
+  for (int row = kTopRow; row < kMessageRow; ++row) {
     int first = 0;
     int last = -1;
     for (int column = kInnerLeft; column <= kInnerRight; ++column) {
@@ -152,7 +161,7 @@ void MessageRows::ProgramWrote(const ScreenMemory& before) {
 
 int MessageRows::LayOutMessage(Layout& layout) const {
   const auto at = [&layout](int row) -> std::optional<Placed>& {
-    return layout[static_cast<std::size_t>(row - kLowestRow)];
+    return layout[static_cast<std::size_t>(row - kTopRow)];
   };
   if (!last_) return kMessageRow - 1;
   const std::string& message = *last_;
@@ -191,12 +200,12 @@ void MessageRows::Render() {
   int row = LayOutMessage(layout);
   const auto place = [&](const std::optional<std::string>& line) {
     if (!line || row < kLowestRow) return;
-    layout[static_cast<std::size_t>(row - kLowestRow)] = Placed{kRowsColumn, *line};
+    layout[static_cast<std::size_t>(row - kTopRow)] = Placed{kRowsColumn, *line};
     --row;
   };
   place(kept_);
   for (const std::optional<std::string>& line : lines_) place(line);
-  for (int r = kLowestRow; r <= kMessageRow; ++r) Show(r, layout[static_cast<std::size_t>(r - kLowestRow)]);
+  for (int r = kTopRow; r <= kMessageRow; ++r) Show(r, layout[static_cast<std::size_t>(r - kTopRow)]);
 }
 
 void MessageRows::Show(int row, const std::optional<Placed>& wanted) {

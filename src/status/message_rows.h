@@ -48,8 +48,11 @@ class MessageRows {
   // A text for the parts rows given whole (cut to the row).
   void PartsText(const ShortText& text);
 
+  // The converter is about to run: what an earlier run left in its rows
+  // goes, so the two do not mix; this program's own lines stay.
+  void ProgramStarts();
   // The converter ran; `before` is the screen as it was when it started.
-  // What it wrote on rows 16 and 17 is its own, and a text that takes such
+  // What it wrote on rows 15 to 17 is its own, and a text that takes such
   // a row later wipes all of it.
   void ProgramWrote(const ScreenMemory& before);
 
@@ -70,8 +73,11 @@ class MessageRows {
     bool ours = false;
     std::optional<Placed> shown;
   };
+  // The rows kept track of: the converter's three (15 to 17) and the
+  // message row; this program writes from row 16 down.
+  static constexpr int kTopRow = 15;
   static constexpr int kLowestRow = 16;
-  static constexpr int kRows = 3;
+  static constexpr int kRows = 4;
 
   using Layout = std::array<std::optional<Placed>, kRows>;
   void Render();
@@ -80,7 +86,7 @@ class MessageRows {
   int LayOutMessage(Layout& layout) const;
   void Show(int row, const std::optional<Placed>& wanted);
   void Wipe(int row, int first, int last);
-  Row& RowAt(int row) { return rows_[static_cast<std::size_t>(row - kLowestRow)]; }
+  Row& RowAt(int row) { return rows_[static_cast<std::size_t>(row - kTopRow)]; }
 
   Console& console_;
   std::optional<std::string> last_;     // in code page 437

@@ -151,8 +151,9 @@ ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string&
     console_.SetTextAttr(kValueAttribute);
     return run;
   }
-  console_.GotoXY(kProgramColumn, kProgramRow);
   console_.SetTextAttr(kValueAttribute);
+  rows_.ProgramStarts();
+  console_.GotoXY(kProgramColumn, kProgramRow);
   const ScreenMemory before = console_.screen();
   const ProgramRun run = RunOnTerminal(console_, path, args, kProgramWindow);
   rows_.ProgramWrote(before);

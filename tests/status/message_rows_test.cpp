@@ -209,5 +209,19 @@ TEST_F(MessageRowsTest, ALineOverTheConvertersOutputWipesIt) {
   EXPECT_TRUE(pc.screen() == desktop);
 }
 
+// A second run of the converter starts on clean rows: what the first left
+// goes, the lines of this program stay.
+TEST_F(MessageRowsTest, ASecondRunDoesNotMixWithTheFirst) {
+  report.Open(" RECOVER PROCESS ");
+  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: %0140d' 0"});
+  report.DamagedParts({{"DEMO.!2", 2}}, 5);
+  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: short'"});
+  EXPECT_EQ(pc.screen().Text(6, 74, 15), std::string(69, ' '));
+  EXPECT_EQ(Row(16), Padded("vek: short", 68));
+  EXPECT_EQ(Row(17), Padded("DOVETRAX: damaged: DEMO.!2 (part 2)", 68));
+  report.Abandon();
+  EXPECT_TRUE(pc.screen() == desktop);
+}
+
 }  // namespace
 }  // namespace dovetrax
