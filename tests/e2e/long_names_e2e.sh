@@ -30,7 +30,9 @@ expect_nothing_outside
 # "vek: wrote NAME.VEK (N lines)" from column 7 of row 16, wrapped at
 # column 74 back to column 6 of row 17; row 15 and column 6 of row 16 blank.
 told=$(converter_rows | tr -d '\n' | sed 's/ *$//')
-grep -Eq "^ {70}vek: wrote $name\.VEK \([0-9]+ lines\)\$" <<<"$told" ||
+# NAME in either letter case: the text file takes the spelling of the name
+# the split was given.
+grep -Eq "^ {70}vek: wrote ($name|${name^^})\.VEK \([0-9]+ lines\)\$" <<<"$told" ||
   e2e_fail "the converter's rows read \"$told\""
 tmux_send Space
 wait_gone_cells 7 20 'Split file DONE        '
