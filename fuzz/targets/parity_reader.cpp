@@ -10,7 +10,9 @@
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "parity/parity_part_reader.h"
-#include "parity/parity_set.h"
+#include "parity/parity_budget.h"
+#include "parity/parity_plan.h"
+#include "parity/parity_rebuilder.h"
 
 namespace dovetrax::fuzz {
 
@@ -50,6 +52,7 @@ void CheckPart(const ParityPart& part) {
   std::vector<ShortText> lines;
   WriteParityPart(framing, l, part.number, part.entries, part.stripes.data(),
                   [&](std::string_view line) { lines.emplace_back(line); });
+  for (const ShortText& line : lines) FUZZ_CHECK(line.size() <= kLongestParityLine);
   ParityPartReader again;
   FUZZ_CHECK(again.Start(lines.at(0)) == ParityPartReader::Step::kMore);
   ParityPartReader::Step step = ParityPartReader::Step::kMore;
@@ -58,14 +61,14 @@ void CheckPart(const ParityPart& part) {
   FUZZ_CHECK(again.part().entries == part.entries);
   FUZZ_CHECK(again.part().stripes == part.stripes);
   FUZZ_CHECK(again.part().layout == part.layout);
+  FUZZ_CHECK(again.part().main_name == part.main_name);
 }
 
 }  // namespace
 
 void FuzzParityReader(const std::uint8_t* data, std::size_t size) {
   ParityPartReader reader;
-  ParitySet set(ParitySetName{});
-  std::uint32_t taken = 0;
+  std::vector<ParityPart> parts;
   bool inside = false;
   for (const ShortText& line : Lines(data, size)) {
     if (inside) {
@@ -74,33 +77,37 @@ void FuzzParityReader(const std::uint8_t* data, std::size_t size) {
       inside = false;
       if (step == ParityPartReader::Step::kDone) {
         CheckPart(reader.part());
-        if (set.Add(std::move(reader.part())) == ParitySet::Added::kTaken) ++taken;
+        parts.push_back(std::move(reader.part()));
         continue;
       }
       FUZZ_CHECK(!reader.refusal().empty());
     }
     if (IsParityHeader(line)) inside = reader.Start(line) == ParityPartReader::Step::kMore;
   }
-  FUZZ_CHECK(set.parts_held() == taken);
-  if (!set.layout()) return;
-  // Every data part lost: the plan stays within the set, and a rebuild of
-  // what it allows runs without ever reading outside its buffers.
-  const std::uint32_t n = set.layout()->data_parts;
-  const RebuildPlan plan = PlanRebuild(set, n, std::vector<std::optional<BodyEntry>>(n));
-  FUZZ_CHECK(plan.missing.size() == n && plan.damaged.empty());
+  if (parts.empty()) return;
+  // The set of the first part read, every data part lost: the plan stays
+  // within the set, and a rebuild of what it allows runs without ever
+  // reading outside its buffers.
+  const ParityPart& first = parts.front();
+  ParitySurvey survey(ParitySetName{first.checksum_token, first.data_parts, first.main_name});
+  for (const ParityPart& part : parts) survey.AddParity(part, "fuzz");
+  const ParityPlan plan = PlanParity(survey);
+  const std::uint32_t n = first.data_parts;
+  FUZZ_CHECK(plan.missing.size() == n && plan.damaged.empty() && plan.lost.size() == n);
   FUZZ_CHECK(plan.shortfall <= n);
-  if (plan.shortfall == 0) {
-    ParityRebuilder rebuilder(set, plan.lost);
-    FUZZ_CHECK(rebuilder.needed().empty());
-    rebuilder.Finish();
-    for (const std::uint32_t i : plan.lost) {
-      const std::optional<BodyEntry> entry = set.Entry(i);
-      FUZZ_CHECK(entry.has_value());
-      const bool failed =
-          std::find(rebuilder.failed().begin(), rebuilder.failed().end(), i) != rebuilder.failed().end();
-      if (!failed) FUZZ_CHECK(rebuilder.Body(i).size() == entry->length);
-    }
+  if (plan.shortfall > 0 || !plan.layout) return;
+  std::vector<std::size_t> groups;
+  std::uint64_t bytes = 0;
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+    groups.push_back(g);
+    bytes += RebuildBytes(plan, plan.groups[g]);
   }
+  if (bytes > kParityMemoryBudget) return;  // a recover does it in passes
+  ParityRebuilder rebuilder(survey, plan, groups);
+  for (const ParityPart& part : parts) rebuilder.AddParity(part);
+  rebuilder.Finish();
+  FUZZ_CHECK(rebuilder.rebuilt().size() + rebuilder.failed().size() == n);
+  for (const std::uint32_t i : rebuilder.rebuilt()) FUZZ_CHECK(rebuilder.Body(i).size() <= plan.layout->longest_body);
 }
 
 }  // namespace dovetrax::fuzz

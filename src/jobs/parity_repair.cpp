@@ -1,19 +1,23 @@
-// RepairWithParity: one reading of the files for the parity and the
-// bodies' lengths and CRC-32s, one for the bodies the rebuild needs, and
-// the set gathered afresh with the rebuilt parts put in first.
+// RepairWithParity: one reading of the files for the facts of the bodies
+// and the parity parts, one more for each pass of the rebuild, then the set
+// gathered afresh with the rebuilt parts put in first. The rebuilt parts
+// wait in a scratch file between the passes and the gathering, so that no
+// more than one pass's parts are ever held.
 #include "jobs/parity_repair.h"
 
 #include <algorithm>
-#include <string>
+#include <new>
+#include <optional>
 
-#include "jobs/job_text_files.h"
-#include "parity/parity_code.h"
-#include "parity/parity_recovery.h"
+#include "jobs/parity_reading.h"
+#include "parity/parity_budget.h"
+#include "parity/parity_rebuilder.h"
 #include "parts/part_name.h"
-#include "parts/part_reader.h"
 #include "parts/trailer_fields.h"
 #include "platform/files/file_exists.h"
+#include "platform/files/text_file.h"
 #include "text/decimal_text.h"
+#include "text/text_utils.h"
 
 namespace dovetrax {
 
@@ -22,70 +26,49 @@ namespace {
 // Parity file numbers are tried until this many in a row are not there.
 constexpr std::uint32_t kParityFileGap = 16;
 
-// Calls `each(number, body)` for the first copy of every part of the set in
-// the files, in the order read; lines outside data parts go to `parity`
-// when it is given. False when a file cannot be read.
-template <typename Each>
-bool ForEachBody(JobState& state, const std::vector<ShortText>& files, const SetKey& key, ParityRecovery* parity,
-                 Each each) {
-  std::vector<bool> seen(std::size_t{key.total_parts} + 1, false);
-  std::string body;
-  ShortText line;
-  for (const ShortText& name : files) {
-    if (!OpenPartText(state, name)) return false;
-    PartReader reader;
-    reader.StartFile();
-    while (!state.input.AtEnd()) {
-      state.input.ReadLine(line);
-      switch (reader.Take(line)) {
-        case PartReader::LineKind::kHeader:
-          body.clear();
-          if (parity != nullptr) parity->EndFile();
-          break;
-        case PartReader::LineKind::kBody:
-          body.append(line.view());
-          body.append("\r\n");
-          break;
-        case PartReader::LineKind::kTrailer: {
-          const TrailerFields fields = ReadTrailerFields(line);
-          const std::uint32_t number = fields.part_number;
-          if (SetKey::Of(fields) == key && number >= 1 && number <= key.total_parts && !seen[number]) {
-            seen[number] = true;
-            each(number, body);
-          }
-          body.clear();
-          break;
-        }
-        case PartReader::LineKind::kIgnored:
-          if (parity != nullptr) parity->TakeLine(line);
-          break;
-      }
-    }
-    if (parity != nullptr) parity->EndFile();
-    const bool failed = state.input.failed();
-    state.input.Close();
-    if (failed) return false;
-  }
-  return true;
-}
+// A rebuilt part in the scratch file.
+struct Spilled {
+  std::uint32_t number = 0;
+  std::uint64_t offset = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t lines = 0;
+};
 
-// The rebuilt part, as if it came in a file of its own.
-void PutRebuilt(Gathering& fresh, const SetKey& key, std::uint32_t number, std::string_view body) {
-  fresh.assembly.BeginPart(0);
+// Writes the body's lines to `out`; the number of lines.
+std::uint64_t WriteBody(TextWriter& out, std::string_view body) {
   std::uint64_t lines = 0;
   while (!body.empty()) {
     const std::size_t end = body.find("\r\n");
-    fresh.assembly.text().WriteLine(body.substr(0, end));
+    out.WriteLine(body.substr(0, end));
     body.remove_prefix(end == std::string_view::npos ? body.size() : end + 2);
     ++lines;
   }
-  fresh.assembly.AddLines(lines);
+  return lines;
+}
+
+TrailerFields FieldsOf(const SetKey& key, std::uint32_t number) {
   TrailerFields fields;
   fields.checksum_token = key.checksum_token;
   fields.part_number = number;
   fields.total_parts = key.total_parts;
   fields.restored_name = key.name;
-  fresh.assembly.EndPart(fields);
+  return fields;
+}
+
+// The groups of the plan, in passes whose rebuilt parts fit the budget.
+std::vector<std::vector<std::size_t>> RebuildPasses(const ParityPlan& plan, std::uint64_t budget) {
+  std::vector<std::vector<std::size_t>> passes;
+  std::uint64_t held = 0;
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+    const std::uint64_t bytes = RebuildBytes(plan, plan.groups[g]);
+    if (passes.empty() || held + bytes > budget) {
+      passes.emplace_back();
+      held = 0;
+    }
+    passes.back().push_back(g);
+    held += bytes;
+  }
+  return passes;
 }
 
 }  // namespace
@@ -104,85 +87,97 @@ std::vector<ShortText> ParityFilesOf(const ShortText& stem) {
   return files;
 }
 
-ParityRepair RepairMissing(Gathering& g, const std::vector<ShortText>& parity_files) {
-  ParityRepair repair;
-  if (parity_files.empty() || !g.assembly.key() || g.assembly.key()->total_parts == 0) return repair;
-  const SetKey key = *g.assembly.key();
-  JobState& state = g.job.state;
-  ParityRecovery parity;
-  if (!ForEachBody(state, parity_files, key, &parity, [](std::uint32_t, const std::string&) {})) return repair;
-  const std::vector<std::uint32_t> missing = g.assembly.Missing();
-  // The parts that came count as their manifests say.
-  parity.Plan(ParitySetName{key.checksum_token, key.total_parts, key.name});
-  const ParitySet& set = parity.set();
-  if (set.empty()) return repair;
-  std::vector<std::optional<BodyEntry>> measured(key.total_parts);
-  for (std::uint32_t i = 1; i <= key.total_parts; ++i) {
-    if (!std::binary_search(missing.begin(), missing.end(), i)) measured[i - 1] = set.Entry(i).value_or(BodyEntry{});
+void ParityNotes::Name(JobReport& report, const std::vector<ShortText>& files) {
+  std::vector<ShortText> fresh;
+  for (const ShortText& file : files) {
+    const ShortText name = StripPath(file);
+    if (std::find(named_.begin(), named_.end(), name) != named_.end()) continue;
+    named_.push_back(name);
+    fresh.push_back(name);
   }
-  repair.plan = PlanRebuild(set, key.total_parts, measured);
-  if (repair.plan.lost != missing) return ParityRepair{};
-  if (repair.plan.shortfall > 0) {
-    repair.outcome = ParityRepair::Outcome::kTooFew;
-    return repair;
-  }
-  ParityRebuilder rebuilder(set, repair.plan.lost);
-  const std::vector<std::uint32_t>& needed = rebuilder.needed();
-  bool agrees = true;
-  const bool read = ForEachBody(state, g.files, key, nullptr, [&](std::uint32_t number, const std::string& body) {
-    if (!std::binary_search(needed.begin(), needed.end(), number)) return;
-    const std::optional<BodyEntry> entry = set.Entry(number);
-    if (!entry || entry->length != body.size() || entry->crc != Crc32(body)) agrees = false;
-    rebuilder.BeginBody(number);
-    rebuilder.AddText(body);
-    rebuilder.EndBody();
-  });
-  // A part that differs from its manifest is damaged too: the full way
-  // finds it.
-  if (!read || !agrees || !rebuilder.Finish()) return ParityRepair{};
-  for (const std::uint32_t number : repair.plan.lost) PutRebuilt(g, key, number, rebuilder.Body(number));
-  repair.outcome = g.assembly.complete() ? ParityRepair::Outcome::kRebuilt : ParityRepair::Outcome::kFailed;
-  return repair;
+  if (!fresh.empty()) report.Parts(PartsLine::ParityLeftOut(fresh));
 }
 
-ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh) {
+void PutRebuilt(Gathering& g, std::uint32_t number, std::string_view body) {
+  g.assembly.BeginPart(0);
+  g.assembly.AddLines(WriteBody(g.assembly.text(), body));
+  g.assembly.EndPart(FieldsOf(*g.assembly.key(), number));
+}
+
+ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh,
+                              ParityNotes& notes) {
   ParityRepair repair;
   if (!g.assembly.key() || g.assembly.key()->total_parts == 0) return repair;
   const SetKey key = *g.assembly.key();
   JobState& state = g.job.state;
-  ParityRecovery parity;
   std::vector<ShortText> files = g.files;
   files.insert(files.end(), parity_files.begin(), parity_files.end());
-  const bool read = ForEachBody(state, files, key, &parity, [&](std::uint32_t number, const std::string& body) {
-    parity.BeginBody(number);
-    parity.AddText(body);
-    parity.EndBody();
-  });
-  if (!read) {
-    repair.outcome = ParityRepair::Outcome::kFailed;
+  const auto failed_on = [&](ParityRepair::Outcome outcome, const ShortText& file) {
+    repair.outcome = outcome;
+    repair.file = file;
+    return repair;
+  };
+  const auto unreadable = [&](const ShortText& file) { return failed_on(ParityRepair::Outcome::kUnreadable, file); };
+  try {
+    ParitySurvey survey(ParitySetName{key.checksum_token, key.total_parts, key.name});
+    SetReading measure;
+    measure.body = [&](std::uint32_t number, std::string_view, BodyFacts& facts) {
+      survey.AddBody(number, std::move(facts));
+    };
+    measure.parity = [&](ParityPart& part, const ShortText& file) { survey.AddParity(part, file); };
+    if (const auto failed = ReadSetFiles(state, files, key, measure)) return unreadable(*failed);
+    repair.plan = PlanParity(survey);
+    notes.Name(g.job.report, repair.plan.other_text);
+    if (repair.plan.lost.empty() || !repair.plan.layout) return repair;
+    if (repair.plan.shortfall > 0) {
+      repair.outcome = ParityRepair::Outcome::kTooFew;
+      return repair;
+    }
+    TextWriter spill;
+    if (!spill.CreateScratch()) return failed_on(ParityRepair::Outcome::kUnwritable, g.text_file);
+    std::vector<Spilled> spilled;
+    for (const std::vector<std::size_t>& pass : RebuildPasses(repair.plan, ParityMemoryBudget())) {
+      ParityRebuilder rebuilder(survey, repair.plan, pass);
+      SetReading feed;
+      feed.stripes = true;
+      feed.body = [&](std::uint32_t number, std::string_view body, BodyFacts&) {
+        if (rebuilder.NeedsBody(number)) rebuilder.AddBody(number, body);
+      };
+      feed.parity = [&](ParityPart& part, const ShortText&) { rebuilder.AddParity(part); };
+      if (const auto failed = ReadSetFiles(state, files, key, feed)) return unreadable(*failed);
+      if (!rebuilder.Finish()) {
+        repair.outcome = ParityRepair::Outcome::kFailed;
+        return repair;
+      }
+      for (const std::uint32_t number : rebuilder.rebuilt()) {
+        const std::uint64_t offset = spill.Offset();
+        const std::uint64_t lines = WriteBody(spill, rebuilder.Body(number));
+        spilled.push_back(Spilled{number, offset, spill.Offset() - offset, lines});
+      }
+    }
+    if (spill.failed() || !fresh.assembly.Start(fresh.text_file)) {
+      return failed_on(ParityRepair::Outcome::kUnwritable, g.text_file);
+    }
+    std::sort(spilled.begin(), spilled.end(), [](const Spilled& a, const Spilled& b) { return a.number < b.number; });
+    fresh.files.push_back("parity");
+    for (const Spilled& part : spilled) {
+      fresh.assembly.BeginPart(0);
+      spill.CopyRegion(part.offset, part.bytes, fresh.assembly.text());
+      fresh.assembly.AddLines(part.lines);
+      fresh.assembly.EndPart(FieldsOf(key, part.number));
+      repair.rebuilt.push_back(part.number);
+    }
+    spill.Close();
+  } catch (const std::bad_alloc&) {
+    repair.outcome = ParityRepair::Outcome::kNoMemory;
     return repair;
   }
-  repair.plan = parity.Plan(ParitySetName{key.checksum_token, key.total_parts, key.name});
-  if (parity.set().empty() || repair.plan.lost.empty()) return repair;
-  if (repair.plan.shortfall > 0) {
-    repair.outcome = ParityRepair::Outcome::kTooFew;
-    return repair;
-  }
-  ParityRebuilder rebuilder(parity.set(), repair.plan.lost);
-  const std::vector<std::uint32_t>& needed = rebuilder.needed();
-  ForEachBody(state, g.files, key, nullptr, [&](std::uint32_t number, const std::string& body) {
-    if (!std::binary_search(needed.begin(), needed.end(), number)) return;
-    rebuilder.BeginBody(number);
-    rebuilder.AddText(body);
-    rebuilder.EndBody();
-  });
-  repair.outcome = ParityRepair::Outcome::kFailed;
-  if (!rebuilder.Finish() || !fresh.assembly.Start(fresh.text_file)) return repair;
-  fresh.files.push_back("parity");
-  for (const std::uint32_t number : repair.plan.lost) PutRebuilt(fresh, key, number, rebuilder.Body(number));
   for (const ShortText& name : g.files) {
     bool opened = false;
-    if (!ReadPartFile(fresh, name, opened)) return repair;
+    if (!ReadPartFile(fresh, name, opened)) {
+      repair.outcome = ParityRepair::Outcome::kShown;
+      return repair;
+    }
   }
   repair.outcome = ParityRepair::Outcome::kRebuilt;
   return repair;

@@ -1,46 +1,61 @@
-// A recover's use of parity, after its part files are read: when parts are
-// missing, or the rebuilt text fails its checksum, the parity parts of the
-// set (inside the files read, and NAME.!P1, NAME.!P2, ... for a numbered
-// set) tell which parts are lost or damaged; when enough parity came, the
-// lost parts are rebuilt and the set gathered afresh into NAME.VEK with
-// them in their places.
+// A recover's use of parity once its part files are read: when parts are
+// missing, or the text fails its checksum or the converter, the files read
+// and the parity files of a numbered set (NAME.!P1, NAME.!P2, ...) are read
+// again for what the data parts say of themselves and what the parity
+// parts say (parity/parity_plan.h); when enough parity counts, the lost
+// parts are rebuilt in passes within the memory budget and the set
+// gathered afresh into NAME.VEK with them in their places. inline_parity.h
+// is the quicker way for a numbered set while it is read.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "jobs/job_report.h"
 #include "jobs/part_gathering.h"
-#include "parity/parity_set.h"
+#include "parity/parity_plan.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
 
 struct ParityRepair {
   enum class Outcome : std::uint8_t {
-    kNoParity,  // no parity part of the set came: nothing changes
-    kRebuilt,   // `fresh` holds the whole set, the lost parts rebuilt
-    kTooFew,    // parity came, but too little: `plan` says what is needed
-    kFailed,    // a rebuilt part failed its check, or a file could not be read
+    kNoParity,    // nothing lost, or no parity of the set counts: nothing changes
+    kRebuilt,     // `fresh` holds the whole set, the lost parts rebuilt
+    kTooFew,      // too little parity: `plan` says what is lost and needed
+    kFailed,      // the rebuilt parts did not hold: nothing is taken from parity
+    kUnreadable,  // `file` could not be read
+    kUnwritable,  // `file` could not be written
+    kNoMemory,    // a rebuild did not fit in memory
+    kShown,       // a failure whose message is shown
   };
   Outcome outcome = Outcome::kNoParity;
-  RebuildPlan plan;
+  ParityPlan plan;
+  std::vector<std::uint32_t> rebuilt;
+  ShortText file;
 };
 
 // The parity files of a numbered set: NAME.!P1, NAME.!P2, ... that exist.
 std::vector<ShortText> ParityFilesOf(const ShortText& stem);
 
-// The quick way for parts that are only missing, before `g` is finished:
-// the parity comes from `parity_files` alone and the parts that came are
-// taken as they are; the bodies the rebuild needs are read once, and the
-// rebuilt parts go into `g`'s own NAME.VEK in their places. kNoParity
-// when this cannot tell (no parity files, or a part read for the rebuild
-// differs from its manifest): the caller then takes the full way.
-ParityRepair RepairMissing(Gathering& g, const std::vector<ShortText>& parity_files);
+// The files of parity of another text that a job has named, each once.
+class ParityNotes {
+ public:
+  void Name(JobReport& report, const std::vector<ShortText>& files);
 
-// The full way: reads the files `g` read, and `parity_files`, for the
-// set's parity and bodies; on kRebuilt `fresh` (a gathering of the same set, not started)
-// has read every file with the rebuilt parts in place.
-ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh);
+ private:
+  std::vector<ShortText> named_;
+};
+
+// Puts a rebuilt part (its lines with CR LF) into the gathering, as if it
+// came in a file of its own.
+void PutRebuilt(Gathering& g, std::uint32_t number, std::string_view body);
+
+// The full way: reads the files `g` read, and `parity_files`; on kRebuilt
+// `fresh` (a gathering of the same set, not started) has read every file
+// with the rebuilt parts in place. `g` is finished already.
+ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh,
+                              ParityNotes& notes);
 
 }  // namespace dovetrax

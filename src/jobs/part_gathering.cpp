@@ -4,7 +4,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
-#include "parity/parity_part_format.h"
+#include "parity/parity_part_reader.h"
 #include "parts/part_file_reader.h"
 #include "parts/trailer_fields.h"
 #include "platform/files/file_identity.h"
@@ -67,7 +67,7 @@ class GatheringEvents : public PartEvents {
   void PartEnds(const ShortText& trailer) override { TakeTrailer(g_, trailer); }
   void NoPart() override { g_.assembly.DropPart(); }
   void Outside(const ShortText& line) override {
-    if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
+    if (IsParityHeader(line.view())) parity_seen = true;
   }
   std::optional<std::uint64_t> FirstLineGuess() override { return g_.assembly.NextLine(); }
   ShortText SetName() override { return g_.assembly.key() ? g_.assembly.key()->name : ShortText(); }

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "jobs/file_scan.h"
+#include "jobs/inline_parity.h"
 #include "jobs/job_messages.h"
 #include "jobs/launcher.h"
 #include "jobs/parity_repair.h"
 #include "jobs/part_gathering.h"
 #include "jobs/set_files.h"
 #include "jobs/source_guard.h"
-#include "parity/parity_recovery.h"
 #include "parts/part_list_text.h"
 #include "parts/part_name.h"
 #include "parts/trailer_fields.h"
@@ -49,16 +49,16 @@ bool ReadNumbered(Gathering& g, const ShortText& stem, std::uint32_t number, boo
 }
 
 // NAME.!1, NAME.!2, ... as long as parts are missing: a file that holds
-// several parts moves the next number past them; a missing NAME.!1 is
-// passed over. Before giving up on a
-// missing part, every NAME.!k of the set not read yet is read too. False
-// after a failure, whose message is shown.
-bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
+// several parts moves the next number past them; a part that is not there
+// is rebuilt from parity at once when it can be, and a missing NAME.!1 is
+// passed over. Before giving up on a missing part, every NAME.!k of the set
+// not read yet is read too. False after a failure, whose message is shown.
+bool ReadNumberedFiles(Gathering& g, const ShortText& stem, InlineParity& parity) {
   std::vector<bool> read(kMostParts + 2, false);
   bool opened = true;
   for (std::uint32_t number = 1; number <= kMostParts && !g.assembly.complete();) {
     if (!ReadNumbered(g, stem, number, opened)) return false;
-    if (!opened) break;
+    if (!opened && !parity.Supply(number)) break;
     read[number] = true;
     number = std::max(number + 1, g.trailers + 1);
   }
@@ -76,6 +76,7 @@ bool ReadNumberedFiles(Gathering& g, const ShortText& stem) {
   for (std::uint32_t number = 1; number <= total && !g.assembly.complete(); ++number) {
     if (read[number]) continue;
     if (!ReadNumbered(g, stem, number, opened)) return false;
+    if (!opened) parity.Supply(number);
     read[number] = true;
   }
   return true;
@@ -160,42 +161,55 @@ void NameDamagedParts(Gathering& g, const std::string& report) {
   if (!named.empty()) g.job.report.DamagedParts(named, g.assembly.key()->total_parts);
 }
 
-// Scan, checksum test, conversion back; false after a failure, whose
-// message is shown. `restored`: the name the converter restored the file
-// under.
-bool CheckAndConvert(Gathering& g, ShortText& restored, bool& checksum_failed) {
+// How the checks of the rebuilt text ended.
+enum class Verdict : std::uint8_t {
+  kDone,             // converted back: the file is restored
+  kBadChecksum,      // the text fails its checksum; nothing is shown yet
+  kConverterFailed,  // the converter refused the text; nothing is shown yet
+  kEnded,            // another failure, whose message is shown
+};
+
+// Scan, checksum test, conversion back. `restored`: the name the converter
+// restored the file under; `converter_report`: what it reported.
+Verdict CheckAndConvert(Gathering& g, ShortText& restored, std::string& converter_report) {
   JobState& state = g.job.state;
   JobReport& report = g.job.report;
   report.ClearLineNumber();
   if (!ScanFile(report, state, g.text_file)) {
     g.Fail(FatalMessage("F(02)", "can't read: " + g.text_file));
-    return false;
+    return Verdict::kEnded;
   }
   // What follows "0x", compared exactly: letter case counts.
-  if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) {
-    checksum_failed = true;
-    // The converter's own check of every line tells which parts to fetch again.
-    const LaunchResult check =
-        RunCheck(g.job, kConverterName, {"--check", FileArgument(ResolveName(g.text_file.view()))});
-    g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
-    NameDamagedParts(g, check.report);
-    return false;
-  }
+  if (CarriedChecksum(g.assembly.key()->checksum_token) != state.checksum_text) return Verdict::kBadChecksum;
   report.State("Convert to VEK file  ");
   report.Destination(g.text_file);
   const LaunchResult converter =
       RunExternal(g.job, kConverterName, std::vector<std::string>{FileArgument(ResolveName(g.text_file.view()))}, true);
-  if (!converter.found || report.StopRequested()) return false;
+  if (!converter.found || report.StopRequested()) return Verdict::kEnded;
   restored = ReportedName(converter.report);
+  converter_report = converter.report;
   if (converter.exit_status != 0) {
-    // NAME.VEK stays, so that nothing rebuilt is lost.
-    g.Fail(converter.stopped ? StoppedMessage(kConverterName)
-                             : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
-    NameDamagedParts(g, converter.report);
-    return false;
+    if (!converter.stopped) return Verdict::kConverterFailed;
+    g.Fail(StoppedMessage(kConverterName));
+    return Verdict::kEnded;
   }
   DeleteFileInBackground(g.text_file);
-  return true;
+  return Verdict::kDone;
+}
+
+// F(05), with the part files that hold the lines the converter's own check
+// of every line finds damaged, unless the parts are named already.
+void ReportBadChecksum(Gathering& g, bool parts_named) {
+  LaunchResult check;
+  if (!parts_named) check = RunCheck(g.job, kConverterName, {"--check", FileArgument(ResolveName(g.text_file.view()))});
+  g.Fail(FatalMessage("F(05)", "BAD CRC in file: " + g.text_file));
+  if (!parts_named) NameDamagedParts(g, check.report);
+}
+
+// F(06); NAME.VEK stays, so that nothing rebuilt is lost.
+void ReportConverterFailed(Gathering& g, const std::string& converter_report, bool parts_named) {
+  g.Fail(FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
+  if (!parts_named) NameDamagedParts(g, converter_report);
 }
 
 // False when the archiver had to be stopped from the keyboard; the job
@@ -259,39 +273,65 @@ RecoverOutcome Outcome(const Gathering& g, bool done) {
   return outcome;
 }
 
-// Too little parity for what is lost: the missing and the damaged parts
-// are named, with how many more parity parts it takes.
-void ReportTooFew(Gathering& g, const ParityRepair& repair) {
-  const RebuildPlan& plan = repair.plan;
-  g.job.report.LostParts(plan.missing, plan.damaged, g.assembly.key()->total_parts, plan.shortfall);
+// The lost parts named, missing and damaged apart, with how many more
+// parity parts it takes when that is what is wanting.
+void ReportLost(Gathering& g, const ParityPlan& plan, std::uint32_t needed) {
+  g.job.report.LostParts(plan.missing, plan.damaged, g.assembly.key()->total_parts, needed);
 }
 
-// Parity, where parts are missing or the text failed its checksum: kRebuilt
-// when `fresh` now holds the whole set.
+// What parity made of a set: its plan, the parts rebuilt, and whether the
+// lost parts are named.
+struct ParityUse {
+  ParityPlan plan;
+  std::vector<std::uint32_t> rebuilt;
+  bool parts_named = false;
+};
+
+// The full way with parity. kRebuilt when `fresh` now holds the whole set;
+// a failure of its own is shown (kShown then stands for all of them).
 ParityRepair::Outcome Repair(Gathering& g, const std::vector<ShortText>& parity_files, Gathering& fresh,
-                             std::vector<std::uint32_t>& rebuilt) {
-  const ParityRepair repair = RepairWithParity(g, parity_files, fresh);
-  if (repair.outcome == ParityRepair::Outcome::kTooFew) ReportTooFew(g, repair);
-  if (repair.outcome != ParityRepair::Outcome::kRebuilt) return repair.outcome;
-  if (!fresh.assembly.Finish()) return ParityRepair::Outcome::kFailed;
-  rebuilt = repair.plan.lost;
-  return repair.outcome;
+                             ParityNotes& notes, ParityUse& use) {
+  ParityRepair repair = RepairWithParity(g, parity_files, fresh, notes);
+  use.plan = repair.plan;
+  switch (repair.outcome) {
+    case ParityRepair::Outcome::kNoParity:
+      return repair.outcome;
+    case ParityRepair::Outcome::kRebuilt:
+      if (!fresh.assembly.Finish()) {
+        g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+        return ParityRepair::Outcome::kShown;
+      }
+      // Parts rebuilt while the files were read are not in them: they are
+      // among these.
+      use.rebuilt = repair.rebuilt;
+      return repair.outcome;
+    case ParityRepair::Outcome::kTooFew:
+    case ParityRepair::Outcome::kFailed:
+      // As without parity, but with the lost parts named.
+      ReportLost(g, repair.plan, repair.outcome == ParityRepair::Outcome::kTooFew ? repair.plan.shortfall : 0);
+      use.parts_named = true;
+      return repair.outcome;
+    case ParityRepair::Outcome::kUnreadable:
+      g.Fail(FatalMessage("F(03)", "can't read: " + repair.file));
+      break;
+    case ParityRepair::Outcome::kUnwritable:
+      g.Fail(FatalMessage("F(03)", "can't write: " + repair.file));
+      break;
+    case ParityRepair::Outcome::kNoMemory:
+      g.Fail(OutOfMemoryMessage());
+      break;
+    case ParityRepair::Outcome::kShown:
+      break;
+  }
+  return ParityRepair::Outcome::kShown;
 }
 
 // The common course of both entries once the files are read. Parity is
-// looked at only when something is lost; for a `numbered` set the files
-// NAME.!P1, NAME.!P2, ... are read for it too.
-bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
-              std::vector<std::uint32_t>& rebuilt) {
-  // Parts only missing from a numbered set with parity files are rebuilt
-  // into NAME.VEK before it is finished.
-  ParityRepair::Outcome quick = ParityRepair::Outcome::kNoParity;
-  if (gathered && numbered && !g.assembly.complete()) {
-    const ParityRepair repair = RepairMissing(g, ParityFilesOf(stem));
-    quick = repair.outcome;
-    if (quick == ParityRepair::Outcome::kRebuilt) rebuilt = repair.plan.lost;
-    if (quick == ParityRepair::Outcome::kTooFew) ReportTooFew(g, repair);
-  }
+// looked at only when something is lost or the text does not check; for a
+// `numbered` set the files NAME.!P1, NAME.!P2, ... are read for it too.
+// `use.rebuilt` holds the parts rebuilt while the files were read.
+bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered, ParityNotes& notes,
+              ParityUse& use) {
   const bool closed = g.assembly.Finish();
   if (gathered && !closed) {
     g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
@@ -301,28 +341,49 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   const auto parity_files_of = [&] { return numbered ? ParityFilesOf(stem) : std::vector<ShortText>(); };
   Gathering fresh(g.job, g.text_file, g.assembly.key());
   Gathering* set = &g;
-  ParityRepair::Outcome repaired = quick;
-  if (!g.assembly.complete() && quick == ParityRepair::Outcome::kNoParity) {
-    repaired = Repair(g, parity_files_of(), fresh, rebuilt);
-    if (repaired == ParityRepair::Outcome::kRebuilt) set = &fresh;
+  bool repaired = false;
+  if (!g.assembly.complete()) {
+    repaired = true;
+    const ParityRepair::Outcome outcome = Repair(g, parity_files_of(), fresh, notes, use);
+    if (outcome == ParityRepair::Outcome::kShown) return false;
+    if (outcome == ParityRepair::Outcome::kRebuilt) set = &fresh;
   }
-  if (repaired == ParityRepair::Outcome::kFailed) {
-    g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
-    return false;
-  }
-  if (!CheckComplete(*set, stem, repaired == ParityRepair::Outcome::kTooFew)) return false;
+  if (!CheckComplete(*set, stem, use.parts_named)) return false;
   NameSecondCopies(*set);
   ShortText restored;
-  bool checksum_failed = false;
-  if (!CheckAndConvert(*set, restored, checksum_failed)) {
-    if (!checksum_failed || set != &g) return false;
-    // A damaged part: the manifests of the parity tell which.
-    repaired = Repair(g, parity_files_of(), fresh, rebuilt);
-    if (repaired != ParityRepair::Outcome::kRebuilt) return false;
-    set = &fresh;
-    if (!CheckAndConvert(*set, restored, checksum_failed)) return false;
+  std::string converter_report;
+  Verdict verdict = CheckAndConvert(*set, restored, converter_report);
+  if ((verdict == Verdict::kBadChecksum || verdict == Verdict::kConverterFailed) && !repaired) {
+    // A damaged part: the parts' own line checks tell which, and parity
+    // may rebuild it.
+    const ParityRepair::Outcome outcome = Repair(g, parity_files_of(), fresh, notes, use);
+    if (outcome == ParityRepair::Outcome::kShown) return false;
+    if (outcome == ParityRepair::Outcome::kRebuilt) {
+      set = &fresh;
+      verdict = CheckAndConvert(*set, restored, converter_report);
+    }
   }
-  return !set->job.unpack || Unpack(*set, restored);
+  // A rebuilt set that does not check is not taken: its lost parts are
+  // named, and nothing is restored.
+  const bool rebuilt = set == &fresh || !use.rebuilt.empty();
+  if (rebuilt && (verdict == Verdict::kBadChecksum || verdict == Verdict::kConverterFailed)) {
+    use.rebuilt.clear();
+    if (!use.parts_named) ReportLost(*set, use.plan, 0);
+    use.parts_named = true;
+  }
+  switch (verdict) {
+    case Verdict::kDone:
+      return !set->job.unpack || Unpack(*set, restored);
+    case Verdict::kBadChecksum:
+      ReportBadChecksum(*set, use.parts_named);
+      return false;
+    case Verdict::kConverterFailed:
+      ReportConverterFailed(*set, converter_report, use.parts_named);
+      return false;
+    case Verdict::kEnded:
+      return false;
+  }
+  return false;
 }
 
 // The job's end: a termination signal takes NAME.VEK with it. True when
@@ -403,8 +464,9 @@ bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, con
   }
   // The F(04) message names part files by the set's own name.
   const ShortText stem = key ? StripExtension(StripPath(key->name)) : StripExtension(first_file);
-  std::vector<std::uint32_t> rebuilt;
-  const bool done = EndJob(g, Conclude(g, gathered, stem, false, rebuilt), rebuilt);
+  ParityNotes notes;
+  ParityUse use;
+  const bool done = EndJob(g, Conclude(g, gathered, stem, false, notes, use), use.rebuilt);
   if (!done && g.text_lock.StillNamed()) kept.push_back(text_file);
   return done;
 }
@@ -436,17 +498,20 @@ RecoverOutcome NumberedRecover(JobRun& job, const ShortText& first_part_name) {
   StartReport(job);
   const ShortText stem = StripExtension(first_part_name);
   Gathering g(job, StripPath(StripExtension(stem + ".!")) + ".VEK", std::nullopt);
+  ParityNotes notes;
+  InlineParity parity(g, stem, notes);
   // NAME.VEK is started afresh: it must be none of the part files.
   bool gathered = false;
   if (const std::optional<ShortText> part = PartFileThatIs(g.text_file, stem)) {
     g.Fail(FatalMessage("F(09)", "source would be overwritten: " + *part));
   } else {
-    gathered = ReadNumberedFiles(g, stem);
+    gathered = ReadNumberedFiles(g, stem, parity);
   }
   job.state.part_number = g.trailers + 1;
   job.state.recovery_finished = true;
-  std::vector<std::uint32_t> rebuilt;
-  const bool done = EndJob(g, Conclude(g, gathered, stem, true, rebuilt), rebuilt);
+  ParityUse use;
+  use.rebuilt = parity.rebuilt();
+  const bool done = EndJob(g, Conclude(g, gathered, stem, true, notes, use), use.rebuilt);
   return Outcome(g, done);
 }
 

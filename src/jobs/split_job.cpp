@@ -151,6 +151,9 @@ bool PrepareParity(JobRun& job, const SplitNames& names, const ShortText& addres
     case ParityOutcome::kDoesNotFit:
       job.report.LastMessage(FatalMessage("F(11)", "no room for parity"));
       return false;
+    case ParityOutcome::kOutOfMemory:
+      job.report.LastMessage(FatalMessage("F(13)", "out of memory"));
+      return false;
   }
   return false;
 }

@@ -141,21 +141,14 @@ std::optional<std::uint32_t> SplitTextBodies(const ShortText& name, std::uint32_
 
 std::optional<std::uint32_t> SplitTextBodies(RawReader& reader, std::uint32_t lines_per_part, BodySink& sink,
                                              std::size_t block_size) {
-  if (lines_per_part == 0 || block_size == 0) {
-    reader.Close();
-    return std::nullopt;
-  }
+  if (lines_per_part == 0 || block_size == 0) return std::nullopt;
   std::vector<std::uint8_t> block(block_size);
   Splitter splitter(sink, lines_per_part);
   for (;;) {
     const long got = reader.Read(reinterpret_cast<char*>(block.data()), block.size());
-    if (got < 0) {
-      reader.Close();
-      return std::nullopt;
-    }
+    if (got < 0) return std::nullopt;
     if (got == 0 || !splitter.Block(block.data(), block.data() + got)) break;
   }
-  reader.Close();
   return splitter.Finish();
 }
 

@@ -33,7 +33,8 @@ class BodySink {
 // the sink; the number of bodies, or nothing when the file cannot be read.
 std::optional<std::uint32_t> SplitTextBodies(const ShortText& name, std::uint32_t lines_per_part, BodySink& sink,
                                              std::size_t block_size = kTextBlockSize);
-// The same from a file opened already, read from where it stands.
+// The same from a file opened already, read from where it stands; it stays
+// open.
 std::optional<std::uint32_t> SplitTextBodies(RawReader& reader, std::uint32_t lines_per_part, BodySink& sink,
                                              std::size_t block_size = kTextBlockSize);
 

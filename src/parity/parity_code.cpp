@@ -1,9 +1,10 @@
-// The ISA-L calls behind the parity code; nothing here does field
-// arithmetic of its own.
+// The ISA-L calls behind the parity code, and zlib's for joining CRC-32s;
+// nothing here does field arithmetic of its own.
 #include "parity/parity_code.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/erasure_code.h>
+#include <zlib.h>
 
 #include <array>
 
@@ -42,54 +43,78 @@ std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size) {
   return crc;
 }
 
-ParityEncoderTables::ParityEncoderTables(std::uint32_t data_shards, std::uint32_t parity_shards)
-    : data_shards_(data_shards), parity_shards_(parity_shards) {
-  std::vector<std::uint8_t> matrix = CodeMatrix(data_shards, parity_shards);
-  tables_.resize(std::size_t{32} * data_shards * parity_shards);
-  ec_init_tables(static_cast<int>(data_shards), static_cast<int>(parity_shards),
-                 matrix.data() + std::size_t{data_shards} * data_shards, tables_.data());
+std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) {
+  return static_cast<std::uint32_t>(crc32_combine(crc_a, crc_b, static_cast<z_off_t>(length_b)));
+}
+
+ParityEncoderTables::ParityEncoderTables(std::uint32_t data_shards, std::uint32_t parity_shards, std::uint32_t first,
+                                         std::uint32_t count)
+    : data_shards_(data_shards), count_(count) {
+  const std::vector<std::uint8_t> matrix = CodeMatrix(data_shards, parity_shards);
+  tables_.resize(std::size_t{32} * data_shards * count);
+  ec_init_tables(static_cast<int>(data_shards), static_cast<int>(count),
+                 const_cast<std::uint8_t*>(matrix.data()) + std::size_t{data_shards} * (data_shards + first),
+                 tables_.data());
 }
 
 void ParityEncoderTables::Add(std::uint32_t member, const std::uint8_t* bytes, std::size_t size,
                               std::uint8_t* const* parity) const {
   InPieces(size, [&](std::size_t offset, int piece) {
     std::array<std::uint8_t*, kMostCodeShards> at;
-    for (std::uint32_t p = 0; p < parity_shards_; ++p) at[p] = parity[p] + offset;
-    ec_encode_data_update(piece, static_cast<int>(data_shards_), static_cast<int>(parity_shards_),
-                          static_cast<int>(member), const_cast<std::uint8_t*>(tables_.data()),
-                          const_cast<std::uint8_t*>(bytes + offset), at.data());
+    for (std::uint32_t p = 0; p < count_; ++p) at[p] = parity[p] + offset;
+    ec_encode_data_update(piece, static_cast<int>(data_shards_), static_cast<int>(count_), static_cast<int>(member),
+                          const_cast<std::uint8_t*>(tables_.data()), const_cast<std::uint8_t*>(bytes + offset),
+                          at.data());
   });
 }
 
+// With the data shards that survive, a lost shard d[l] is a sum over the
+// parity shards given and the surviving data shards. For the parity rows R
+// and the lost columns L of the Cauchy part C, A = C[R][L] is square and
+// invertible (any square part of a Cauchy matrix is):
+//   d[L] = A^-1 parity[R] + A^-1 C[R][good] d[good]
+// so only a k x k matrix is inverted, k the number lost.
 ParityDecoderTables::ParityDecoderTables(std::uint32_t data_shards, std::uint32_t parity_shards,
-                                         const std::vector<std::uint32_t>& survivors,
-                                         const std::vector<std::uint32_t>& lost)
+                                         const std::vector<std::uint32_t>& lost,
+                                         const std::vector<std::uint32_t>& parity)
     : data_shards_(data_shards), lost_count_(static_cast<std::uint32_t>(lost.size())) {
   const std::uint32_t n = data_shards;
-  if (n == 0 || n + parity_shards > kMostCodeShards || survivors.size() != n || lost.empty()) return;
-  std::vector<bool> seen(n + parity_shards, false);
-  for (const std::uint32_t shard : survivors) {
-    if (shard >= n + parity_shards || seen[shard]) return;
-    seen[shard] = true;
-  }
+  const std::uint32_t k = lost_count_;
+  if (n == 0 || k == 0 || k > n || n + parity_shards > kMostCodeShards || parity.size() != k) return;
+  std::vector<bool> is_lost(n, false);
   for (const std::uint32_t member : lost) {
-    if (member >= n || seen[member]) return;
+    if (member >= n || is_lost[member]) return;
+    is_lost[member] = true;
+  }
+  std::vector<bool> used(parity_shards, false);
+  for (const std::uint32_t p : parity) {
+    if (p >= parity_shards || used[p]) return;
+    used[p] = true;
   }
   const std::vector<std::uint8_t> matrix = CodeMatrix(n, parity_shards);
-  // The rows of the survivors, inverted, turn the survivors back into
-  // the data shards; the rows of the lost members are all that is kept.
-  std::vector<std::uint8_t> chosen(std::size_t{n} * n);
-  for (std::uint32_t r = 0; r < n; ++r) {
-    for (std::uint32_t c = 0; c < n; ++c) chosen[std::size_t{r} * n + c] = matrix[std::size_t{survivors[r]} * n + c];
+  const auto c = [&](std::uint32_t p, std::uint32_t column) { return matrix[std::size_t{n + p} * n + column]; };
+  std::vector<std::uint8_t> a(std::size_t{k} * k);
+  for (std::uint32_t r = 0; r < k; ++r) {
+    for (std::uint32_t col = 0; col < k; ++col) a[std::size_t{r} * k + col] = c(parity[r], lost[col]);
   }
-  std::vector<std::uint8_t> inverse(std::size_t{n} * n);
-  if (gf_invert_matrix(chosen.data(), inverse.data(), static_cast<int>(n)) != 0) return;
-  std::vector<std::uint8_t> rows(std::size_t{lost_count_} * n);
-  for (std::uint32_t r = 0; r < lost_count_; ++r) {
-    for (std::uint32_t c = 0; c < n; ++c) rows[std::size_t{r} * n + c] = inverse[std::size_t{lost[r]} * n + c];
+  std::vector<std::uint8_t> inverse(std::size_t{k} * k);
+  if (gf_invert_matrix(a.data(), inverse.data(), static_cast<int>(k)) != 0) return;
+  // Row l of the decoding matrix: the surviving data shards in member
+  // order, then the parity shards in the order given.
+  std::vector<std::uint8_t> rows(std::size_t{k} * n, 0);
+  for (std::uint32_t l = 0; l < k; ++l) {
+    std::uint8_t* row = rows.data() + std::size_t{l} * n;
+    std::uint32_t source = 0;
+    for (std::uint32_t j = 0; j < n; ++j) {
+      if (is_lost[j]) continue;
+      std::uint8_t sum = 0;
+      for (std::uint32_t r = 0; r < k; ++r) sum ^= gf_mul(inverse[std::size_t{l} * k + r], c(parity[r], j));
+      row[source++] = sum;
+    }
+    for (std::uint32_t r = 0; r < k; ++r) row[source++] = inverse[std::size_t{l} * k + r];
   }
-  tables_.resize(std::size_t{32} * n * lost_count_);
-  ec_init_tables(static_cast<int>(n), static_cast<int>(lost_count_), rows.data(), tables_.data());
+  tables_.resize(std::size_t{32} * n * k);
+  ec_init_tables(static_cast<int>(n), static_cast<int>(k), rows.data(), tables_.data());
   valid_ = true;
 }
 

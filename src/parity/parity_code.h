@@ -3,7 +3,8 @@
 // they are and the other rows make the parity shards. Both directions work
 // one source shard at a time, so that no more than the shards being made
 // are ever held: the encoder adds each data shard into the parity shards,
-// the decoder adds each surviving shard into the shards being rebuilt.
+// the decoder adds each surviving shard into the shards being rebuilt, in
+// any order.
 #pragma once
 
 #include <cstddef>
@@ -16,35 +17,37 @@ namespace dovetrax {
 // CRC-32 (the one of zlib and gzip), continued from `crc`.
 std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size);
 inline std::uint32_t Crc32(std::string_view bytes) { return Crc32(0, bytes.data(), bytes.size()); }
+// The CRC-32 of A followed by B, from the CRC-32s of both and B's length.
+std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b);
 
-// The code of one group: `data_shards` data and `parity_shards` parity
-// shards, at most 255 in all.
+// Parity shards `first` to `first + count - 1` of the code of one group:
+// `data_shards` data and `parity_shards` parity shards, at most 255 in all.
 class ParityEncoderTables {
  public:
-  ParityEncoderTables(std::uint32_t data_shards, std::uint32_t parity_shards);
-  // Adds data shard `member`'s bytes into the parity shards: parity[p]
-  // receives the bytes at the same offset within its shard.
+  ParityEncoderTables(std::uint32_t data_shards, std::uint32_t parity_shards, std::uint32_t first,
+                      std::uint32_t count);
+  // Adds data shard `member`'s bytes into the parity shards: parity[r]
+  // (shard first + r) receives the bytes at the same offset within it.
   void Add(std::uint32_t member, const std::uint8_t* bytes, std::size_t size, std::uint8_t* const* parity) const;
-  std::uint32_t parity_shards() const { return parity_shards_; }
+  std::uint32_t count() const { return count_; }
 
  private:
   std::uint32_t data_shards_;
-  std::uint32_t parity_shards_;
+  std::uint32_t count_;
   std::vector<std::uint8_t> tables_;
 };
 
-// Rebuilds lost data shards of one code from exactly as many survivors as
-// there are data shards. Survivors are named by their shard index: members
-// 0 to n - 1 are data, n + p is parity shard p.
+// Rebuilds the lost data shards of one code from the others and as many
+// parity shards as were lost. The sources are the data shards not lost, in
+// member order, then the parity shards given, in their order.
 class ParityDecoderTables {
  public:
-  // False from Valid() when the survivors are too few, repeat, or name a
-  // shard outside the code.
-  ParityDecoderTables(std::uint32_t data_shards, std::uint32_t parity_shards,
-                      const std::vector<std::uint32_t>& survivors, const std::vector<std::uint32_t>& lost);
+  // False from Valid() when the shards named do not make a code: a parity
+  // shard for every lost one, each named once and within the code.
+  ParityDecoderTables(std::uint32_t data_shards, std::uint32_t parity_shards, const std::vector<std::uint32_t>& lost,
+                      const std::vector<std::uint32_t>& parity);
   bool Valid() const { return valid_; }
-  // Adds survivor `position` (its place in the survivors given) into the
-  // lost shards being rebuilt.
+  // Adds source `position` into the lost shards being rebuilt.
   void Add(std::uint32_t position, const std::uint8_t* bytes, std::size_t size, std::uint8_t* const* rebuilt) const;
 
  private:

@@ -1,12 +1,16 @@
-// Makes a set's parity while its bodies pass by once: each body is added
-// into its group's parity stripes at once and only the parity is held
-// (G x P x L bytes in all), with each body's length and CRC-32 for the
-// manifests.
+// Makes a set's parity while its bodies pass by: each body is added at once
+// into the parity stripes of its group that the encoder makes, and only
+// those are held. An encoder makes the parity parts of a run of numbers
+// (ParityPasses cuts a set into runs within a memory budget), and the
+// manifests of every group, each body's length and CRC-32, whatever its
+// run.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "parity/parity_bodies.h"
@@ -16,9 +20,17 @@
 
 namespace dovetrax {
 
+// Runs of parity part numbers [first, end), in order, each holding at most
+// `budget` bytes of parity stripes (one part at the least).
+std::vector<std::pair<std::uint32_t, std::uint32_t>> ParityPasses(const ParityLayout& layout, std::uint64_t budget);
+
 class ParityEncoder : public BodySink {
  public:
-  explicit ParityEncoder(const ParityLayout& layout);
+  // Makes parity parts `first` to `end - 1`; throws std::bad_alloc when
+  // their stripes do not fit in memory.
+  ParityEncoder(const ParityLayout& layout, std::uint32_t first, std::uint32_t end);
+  // All of the set's parity parts at once.
+  explicit ParityEncoder(const ParityLayout& layout) : ParityEncoder(layout, 1, ParityParts(layout) + 1) {}
   void BeginBody(std::uint32_t data_part) override;
   void AddBytes(const std::uint8_t* bytes, std::size_t size) override;
   void EndBody() override;
@@ -27,23 +39,38 @@ class ParityEncoder : public BodySink {
   // set: the layout does not describe the bodies given.
   bool fits() const { return fits_; }
   const std::vector<BodyEntry>& Entries(std::uint32_t group) const { return entries_[group - 1]; }
-  // The stripes parity part j carries, one after the other.
+  // The stripes parity part j (of the run) carries, one after the other.
   const std::uint8_t* PartStripes(std::uint32_t parity_part) const;
 
  private:
-  const ParityEncoderTables& TablesFor(std::uint32_t members);
+  // What the run makes of one group at one stripe position: parity shards
+  // first to first + count - 1, and where their stripes lie.
+  struct Slice {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    const ParityEncoderTables* tables = nullptr;
+  };
+  struct GroupParity {
+    std::uint32_t first_stripe = 0;  // of the run, within the group
+    std::uint32_t end_stripe = 0;
+    std::vector<std::uint8_t> stripes;
+    Slice slices[kParityStripes];
+  };
 
   ParityLayout layout_;
   std::uint32_t width_;
-  std::vector<std::vector<std::uint8_t>> parity_;       // per group: P x S stripes
-  std::vector<std::vector<BodyEntry>> entries_;         // per group
-  std::map<std::uint32_t, std::unique_ptr<ParityEncoderTables>> tables_;  // by group size
+  std::uint32_t first_part_;
+  std::uint32_t end_part_;
+  std::vector<GroupParity> groups_;
+  std::vector<std::vector<BodyEntry>> entries_;  // per group
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::unique_ptr<ParityEncoderTables>> tables_;
   bool fits_ = true;
   // The body being added.
   std::uint32_t part_ = 0;
   std::uint64_t offset_ = 0;
   std::uint32_t crc_ = 0;
-  const ParityEncoderTables* current_ = nullptr;
+  GroupParity* current_ = nullptr;
+  std::uint32_t member_ = 0;
 };
 
 }  // namespace dovetrax

@@ -5,21 +5,14 @@
 #include <cstring>
 
 #include "parity/parity_code.h"
+#include "parts/part_lines.h"
+#include "parts/trailer_fields.h"
 #include "text/decimal_text.h"
 #include "vek/base64_codec.h"
 
 namespace dovetrax {
 
 namespace {
-
-ShortText Hex8(std::uint32_t value) {
-  char digits[8];
-  for (int i = 7; i >= 0; --i) {
-    digits[i] = "0123456789ABCDEF"[value & 15u];
-    value >>= 4;
-  }
-  return ShortText(std::string_view(digits, 8));
-}
 
 void WriteEnvelopeTop(const ParityFraming& framing, std::uint32_t part, std::uint32_t parts,
                       const std::function<void(std::string_view)>& line) {
@@ -35,15 +28,6 @@ void WriteEnvelopeBottom(const ParityFraming& framing, const std::function<void(
   line("/EX");
 }
 
-// The header and manifest lines of part `part`.
-void ManifestLines(const ParityFraming& framing, const ParityLayout& layout, std::uint32_t part,
-                   const std::vector<BodyEntry>& entries, const std::function<void(std::string_view)>& line) {
-  const ParityPlace place = PlaceOf(layout, part);
-  line(ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name));
-  line(ParityLayoutLine(layout, place));
-  for (const ShortText& data : ParityDataLines(layout, place.group, entries)) line(data);
-}
-
 }  // namespace
 
 ShortText ParityFileName(const ShortText& stem, std::uint32_t parity_part) {
@@ -54,9 +38,24 @@ ShortText ParitySubjectLine(const ShortText& main_name, std::uint32_t parity_par
   return main_name + " parity " + DecimalText(parity_part) + " of " + DecimalText(parity_parts);
 }
 
-ShortText ParityHeaderLine(const ShortText& checksum_text, std::uint32_t data_parts, const ShortText& main_name) {
-  return ShortText(kParityHeaderStart) + "0x" + checksum_text + " Parts: " + DecimalText(data_parts) +
-         " Prg: " + main_name;
+std::string ParityHeaderLine(const ShortText& checksum_text, std::uint32_t data_parts, const ShortText& main_name) {
+  return std::string(kParityHeaderStart) + "0x" + checksum_text.str() + " Parts: " + DecimalText(data_parts).str() +
+         " Prg: " + main_name.str();
+}
+
+std::vector<std::string> ParityHeaderPieces(std::string_view header) {
+  std::vector<std::string> pieces;
+  while (header.size() > kLongestParityLine) {
+    // A piece never ends or begins at a blank, which a mail client could
+    // take away.
+    std::size_t cut = kLongestParityLine;
+    while (cut > 1 && (header[cut - 1] == ' ' || header[cut] == ' ')) --cut;
+    if (cut <= 1) cut = kLongestParityLine;
+    pieces.emplace_back(header.substr(0, cut));
+    header.remove_prefix(cut);
+  }
+  pieces.emplace_back(header);
+  return pieces;
 }
 
 ShortText ParityLayoutLine(const ParityLayout& l, const ParityPlace& place) {
@@ -66,6 +65,15 @@ ShortText ParityLayoutLine(const ParityLayout& l, const ParityPlace& place) {
          DecimalText(place.first_stripe + place.stripe_count);
 }
 
+ShortText Hex8Text(std::uint32_t value) {
+  char digits[8];
+  for (int i = 7; i >= 0; --i) {
+    digits[i] = "0123456789ABCDEF"[value & 15u];
+    value >>= 4;
+  }
+  return ShortText(std::string_view(digits, 8));
+}
+
 std::vector<ShortText> ParityDataLines(const ParityLayout& layout, std::uint32_t group,
                                        const std::vector<BodyEntry>& entries) {
   std::vector<ShortText> lines;
@@ -73,7 +81,7 @@ std::vector<ShortText> ParityDataLines(const ParityLayout& layout, std::uint32_t
     ShortText text = "Data " + DecimalText(MemberPart(layout, group, static_cast<std::uint32_t>(first))) + ":";
     const std::size_t end = std::min(entries.size(), first + kEntriesPerDataLine);
     for (std::size_t i = first; i < end; ++i) {
-      text = text + " " + DecimalText(entries[i].length) + " " + Hex8(entries[i].crc);
+      text = text + " " + DecimalText(entries[i].length) + " " + Hex8Text(entries[i].crc);
     }
     lines.push_back(text);
   }
@@ -82,7 +90,7 @@ std::vector<ShortText> ParityDataLines(const ParityLayout& layout, std::uint32_t
 
 ShortText ParityEndLine(std::uint32_t parity_part, std::uint32_t parity_parts, std::uint32_t crc) {
   return ShortText(kParityEndStart) + DecimalText(parity_part) + " of " + DecimalText(parity_parts) +
-         " CRC32: " + Hex8(crc);
+         " CRC32: " + Hex8Text(crc);
 }
 
 void Base64Lines(const std::uint8_t* bytes, std::size_t size, const std::function<void(std::string_view)>& line) {
@@ -103,22 +111,33 @@ long DecodeBase64Line(std::string_view line, std::uint8_t* out) {
   return decoded;
 }
 
+ShortText TrailerCarriedName(const ShortText& checksum_text, std::uint32_t data_parts, const ShortText& main_name) {
+  return ReadTrailerFields(TrailerLine(checksum_text, 1, data_parts, main_name)).restored_name;
+}
+
 void WriteParityPart(const ParityFraming& framing, const ParityLayout& layout, std::uint32_t parity_part,
                      const std::vector<BodyEntry>& entries, const std::uint8_t* stripes,
                      const std::function<void(std::string_view)>& line) {
   const std::uint32_t parts = ParityParts(layout);
+  const ParityPlace place = PlaceOf(layout, parity_part);
   std::uint32_t crc = 0;
-  const auto counted = [&](std::string_view text) {
+  const auto count = [&](std::string_view text) {
     crc = Crc32(crc, text.data(), text.size());
     crc = Crc32(crc, "\r\n", 2);
+  };
+  const auto counted = [&](std::string_view text) {
+    count(text);
     line(text);
   };
   WriteEnvelopeTop(framing, parity_part, parts, line);
-  ManifestLines(framing, layout, parity_part, entries, counted);
+  // The header is counted whole and written in pieces.
+  const std::string header = ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name);
+  for (const std::string& piece : ParityHeaderPieces(header)) line(piece);
+  count(header);
+  counted(ParityLayoutLine(layout, place));
+  for (const ShortText& data : ParityDataLines(layout, place.group, entries)) counted(data);
   const std::uint32_t width = StripeLength(layout);
-  for (std::uint32_t s = 0; s < PlaceOf(layout, parity_part).stripe_count; ++s) {
-    Base64Lines(stripes + std::size_t{s} * width, width, counted);
-  }
+  for (std::uint32_t s = 0; s < place.stripe_count; ++s) Base64Lines(stripes + std::size_t{s} * width, width, counted);
   line(ParityEndLine(parity_part, parts, crc));
   WriteEnvelopeBottom(framing, line);
 }
@@ -133,7 +152,8 @@ std::uint64_t LargestParityPartBytes(const ParityFraming& framing, const ParityL
   // stripe's number, every body at L (a CRC has eight digits anyway).
   const std::vector<BodyEntry> widest(GroupSize(layout, 1), BodyEntry{layout.longest_body, 0});
   WriteEnvelopeTop(framing, parts, parts, count);
-  count(ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name));
+  const std::string header = ParityHeaderLine(framing.checksum_text, layout.data_parts, framing.main_name);
+  for (const std::string& piece : ParityHeaderPieces(header)) count(piece);
   count(ParityLayoutLine(layout, ParityPlace{layout.groups, stripes - 1, 1}));
   for (const ShortText& data : ParityDataLines(layout, layout.groups, widest)) count(data);
   bytes += std::uint64_t{layout.stripes_per_part} * StripeBase64Bytes(layout);

@@ -93,27 +93,22 @@ TEST_F(SplitParityTest, LostPartsAreRebuiltFromTheParityPartsWritten) {
     bodies.push_back(ReadPartsPlainly(Read("DEMO.!" + std::to_string(i))).text);
   }
   const std::string token = "0x" + state_.checksum_text.str();
-  ParitySet set(ParitySetName{ShortText(token), parts, "DEMO.ZIP"});
+  std::vector<std::vector<std::string>> parity;
   for (const std::string& name : Files("parity", "DEMO.!P")) {
-    for (ParityPart& part : ReadParityLines(FileLines(Read(name))).parts) {
-      EXPECT_EQ(set.Add(std::move(part)), ParitySet::Added::kTaken) << name;
-    }
+    parity.push_back(FileLines(Read(name)));
+    EXPECT_EQ(ReadParityLines(parity.back()).parts.size(), 1u) << name;
   }
-  std::vector<std::optional<BodyEntry>> measured;
-  for (const std::string& body : bodies) measured.push_back(Measure(body));
-  measured[1].reset();
-  measured[parts - 1].reset();
-  const RebuildPlan plan = PlanRebuild(set, parts, measured);
-  ASSERT_EQ(plan.shortfall, 0u);
-  ParityRebuilder rebuilder(set, plan.lost);
-  for (const std::uint32_t i : rebuilder.needed()) {
-    rebuilder.BeginBody(i);
-    rebuilder.AddText(bodies[i - 1]);
-    rebuilder.EndBody();
-  }
-  ASSERT_TRUE(rebuilder.Finish());
-  EXPECT_EQ(rebuilder.Body(2), bodies[1]);
-  EXPECT_EQ(rebuilder.Body(parts), bodies[parts - 1]);
+  Arrived came;
+  for (const std::string& body : bodies) came.emplace_back(body);
+  came[1].reset();
+  came[parts - 1].reset();
+  const Recovered r = Recover(ParitySetName{ShortText(token), parts, "DEMO.ZIP"}, parity, came);
+  EXPECT_TRUE(r.plan.damaged.empty());
+  ASSERT_EQ(r.plan.shortfall, 0u);
+  ASSERT_TRUE(r.rebuilt);
+  ASSERT_EQ(r.bodies.size(), 2u);
+  EXPECT_EQ(r.bodies[0], bodies[1]);
+  EXPECT_EQ(r.bodies[1], bodies[parts - 1]);
 }
 
 TEST_F(SplitParityTest, ABlockFileWithParityReadsAsWithoutToAReaderOfThePartFormatAlone) {

@@ -3,6 +3,8 @@
 // the set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,26 +30,32 @@ TEST(ParityPartTest, APartHoldsItsEnvelopeHeaderManifestStripesAndEndLine) {
   EXPECT_EQ(part[3], "=== PARITY Dovetrax(tm) ver 7.0 CRC: 0x3A7F Parts: 11 Prg: DEMO.ZIP");
   EXPECT_EQ(part[4], "Layout: S 4 T 3 P 3 G 1 L 3584 Group 1 Stripes 4-6");
   const std::string body1 = JoinedBody(set.bodies[0]);
-  char crc[9];
-  std::snprintf(crc, sizeof crc, "%08X", Crc32(body1));
-  EXPECT_TRUE(part[5].starts_with("Data 1: 3584 " + std::string(crc) + " 3584 ")) << part[5];
+  EXPECT_TRUE(part[5].starts_with("Data 1: " + std::to_string(body1.size()) + " " + Hex8Text(Crc32(body1)).str() +
+                                  " 3584 "))
+      << part[5];
+  // Four data parts a line.
+  EXPECT_EQ(part[5].size(), std::string("Data 1:").size() + 4 * std::string(" 3584 01234567").size());
+  EXPECT_TRUE(part[6].starts_with("Data 5: ")) << part[6];
+  EXPECT_TRUE(part[7].starts_with("Data 9: ")) << part[7];
   // 3 stripes of 896 bytes: 20 lines each, the last of 56 characters.
-  ASSERT_EQ(part.size(), 6u + 60u + 3u);
-  for (int line = 6; line < 66; ++line) {
-    EXPECT_EQ(part[line].size(), (line - 6) % 20 == 19 ? 56u : 60u) << line;
+  ASSERT_EQ(part.size(), 8u + 60u + 3u);
+  for (int line = 8; line < 68; ++line) {
+    EXPECT_EQ(part[line].size(), (line - 8) % 20 == 19 ? 56u : 60u) << line;
   }
-  EXPECT_TRUE(part[66].starts_with("=== PARITY END 2 of 4 CRC32: ")) << part[66];
-  EXPECT_EQ(part[67], "");
-  EXPECT_EQ(part[68], "/EX");
+  EXPECT_TRUE(part[68].starts_with("=== PARITY END 2 of 4 CRC32: ")) << part[68];
+  EXPECT_EQ(part[69], "");
+  EXPECT_EQ(part[70], "/EX");
   for (const auto& lines : set.parity_parts) {
     for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("=== TOP")) << line;
   }
 }
 
 TEST(ParityPartTest, EveryPartOfTheLargestGroupFitsItsKilobytesForEveryK) {
-  // Full parts of vek lines, an 8.3 name, a 44-character addressee, and
-  // enough parts that the groups are at their largest.
-  const ParityFraming framing{ShortText(std::string(44, 'A')), "DEMONAME.ZIP", "FFFF"};
+  // Full parts of vek lines, a name of 199 characters (the longest a
+  // trailer carries), a 44-character addressee, and enough parts that the
+  // groups are at their largest. No line from the header to the end line is
+  // longer than 76 characters.
+  const ParityFraming framing{ShortText(std::string(44, 'A')), ShortText(std::string(195, 'N') + ".ZIP"), "FFFF"};
   for (const std::uint32_t p : {1u, 3u, 8u}) {
     for (std::uint32_t k = 4; k <= 255; ++k) {
       SCOPED_TRACE("P " + std::to_string(p) + ", K " + std::to_string(k));
@@ -62,10 +70,16 @@ TEST(ParityPartTest, EveryPartOfTheLargestGroupFitsItsKilobytesForEveryK) {
       // last part of the set has the widest numbers.
       for (const std::uint32_t j : {1u, ParityParts(*layout) - layout->groups + 1, ParityParts(*layout)}) {
         std::uint64_t bytes = 0;
-        WriteParityPart(framing, *layout, j, widest, stripes.data(),
-                        [&](std::string_view line) { bytes += line.size() + 2; });
+        std::size_t longest = 0;
+        WriteParityPart(framing, *layout, j, widest, stripes.data(), [&](std::string_view line) {
+          bytes += line.size() + 2;
+          if (line != framing.addressee && !line.starts_with(framing.main_name.view())) {
+            longest = std::max(longest, line.size());
+          }
+        });
         EXPECT_LE(bytes, limit) << "part " << j;
         EXPECT_LE(bytes, LargestParityPartBytes(framing, *layout)) << "part " << j;
+        EXPECT_LE(longest, kLongestParityLine) << "part " << j;
       }
     }
   }
@@ -175,29 +189,78 @@ TEST(ParityPartTest, ADataPartAfterACutParityPartIsLeftToThePartReader) {
   EXPECT_EQ(reader.Take("=== TOP KORVEL Dovetrax(tm) ver 7.0 File Size: 12 Bytes."), ParityPartReader::Step::kRefused);
 }
 
-TEST(ParityPartTest, TheSetTakesItsOwnPartsOnceAndLeavesOthersOut) {
-  const ParityFixtureSet set = MakeParitySet(11, 3, 4, 5);
-  const ParityFixtureSet other = MakeParitySet(11, 3, 4, 6);
-  const ParityFixtureSet wider = MakeParitySet(11, 8, 4, 5);
-  ParitySet parity(DemoSetName(11));
-  const auto first = [](const std::vector<std::string>& lines) { return ReadParityLines(lines).parts.at(0); };
-  EXPECT_EQ(parity.Add(first(set.parity_parts[0])), ParitySet::Added::kTaken);
-  EXPECT_EQ(parity.Add(first(set.parity_parts[0])), ParitySet::Added::kDuplicate);
-  ParityPart foreign = first(other.parity_parts[1]);
-  foreign.checksum_token = "0x1234";
-  EXPECT_EQ(parity.Add(foreign), ParitySet::Added::kOtherSet);
-  foreign.checksum_token = "0x3A7F";
-  foreign.main_name = "OTHER.ZIP";
-  EXPECT_EQ(parity.Add(foreign), ParitySet::Added::kOtherSet);
-  // Same name and checksum, but another manifest for group 1, another
-  // layout, another total.
-  EXPECT_EQ(parity.Add(first(other.parity_parts[1])), ParitySet::Added::kContradicts);
-  EXPECT_EQ(parity.Add(first(wider.parity_parts[1])), ParitySet::Added::kContradicts);
-  ParityPart fewer = first(set.parity_parts[1]);
-  fewer.data_parts = 10;
-  EXPECT_EQ(parity.Add(fewer), ParitySet::Added::kContradicts);
-  EXPECT_EQ(parity.Add(first(set.parity_parts[1])), ParitySet::Added::kTaken);
-  EXPECT_EQ(parity.parts_held(), 2u);
+void ExpectSamePart(const ParityPart& read, const ParityPart& written) {
+  EXPECT_EQ(read.checksum_token, written.checksum_token);
+  EXPECT_EQ(read.main_name, written.main_name);
+  EXPECT_EQ(read.layout, written.layout);
+  EXPECT_EQ(read.number, written.number);
+  EXPECT_EQ(read.entries, written.entries);
+  EXPECT_TRUE(read.stripes == written.stripes);
+  EXPECT_EQ(read.crc, written.crc);
+}
+
+TEST(ParityPartTest, APartHardWrappedByAMailClientReadsAsWritten) {
+  // A 200-character name: the header comes in pieces of at most 76.
+  ParityFixtureSet set = MakeParitySet(13, 3, 4, 12, "ALL");
+  set.framing.main_name = ShortText(std::string(190, 'N') + " SPACE.ZIP");
+  AddParity(set, 3, 4);
+  for (const auto& lines : set.parity_parts) {
+    for (std::size_t i = 3; i + 2 < lines.size(); ++i) EXPECT_LE(lines[i].size(), kLongestParityLine) << lines[i];
+  }
+  for (std::size_t j = 0; j < set.parity_parts.size(); ++j) {
+    const ReadParity as_written = ReadParityLines(set.parity_parts[j]);
+    ASSERT_EQ(as_written.parts.size(), 1u);
+    EXPECT_EQ(as_written.parts[0].main_name, set.framing.main_name);
+    for (const std::size_t columns : {72u, 66u, 40u}) {
+      SCOPED_TRACE("part " + std::to_string(j + 1) + " wrapped at " + std::to_string(columns));
+      const std::vector<std::string> wrapped = HardWrapped(set.parity_parts[j], columns);
+      ASSERT_GT(wrapped.size(), set.parity_parts[j].size());
+      const ReadParity read = ReadParityLines(wrapped);
+      ASSERT_EQ(read.parts.size(), 1u) << (read.refusals.empty() ? "" : read.refusals[0]);
+      ExpectSamePart(read.parts[0], as_written.parts[0]);
+    }
+    // Blanks a terminal capture adds at the ends of lines do not count.
+    std::vector<std::string> padded = set.parity_parts[j];
+    for (std::string& line : padded) line.resize(std::max<std::size_t>(line.size(), 80), ' ');
+    const ReadParity read = ReadParityLines(padded);
+    ASSERT_EQ(read.parts.size(), 1u);
+    ExpectSamePart(read.parts[0], as_written.parts[0]);
+  }
+}
+
+TEST(ParityPartTest, APartOfTheEarlierWriterIsReadWrappedOrNot) {
+  // Written before the hard wrap rule: up to twelve data parts a line, a
+  // line longer than 76 characters.
+  const std::string fixture = std::string(DOVETRAX_PARITY_FIXTURES) + "/before_wrap/OLD.!P1";
+  std::ifstream in(fixture, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_GT(lines.size(), 3u) << fixture;
+  ASSERT_GT(lines[2].size(), kLongestParityLine);
+  const ReadParity read = ReadParityLines(lines);
+  ASSERT_EQ(read.parts.size(), 1u);
+  EXPECT_EQ(read.parts[0].main_name, "OLD.BIN");
+  EXPECT_EQ(read.parts[0].entries.size(), 6u);
+  for (const std::size_t columns : {72u, 66u}) {
+    const ReadParity wrapped = ReadParityLines(HardWrapped(lines, columns));
+    ASSERT_EQ(wrapped.parts.size(), 1u) << columns;
+    ExpectSamePart(wrapped.parts[0], read.parts[0]);
+  }
+}
+
+TEST(ParityPartTest, APartReadWithoutItsStripesIsCheckedByItsCrc) {
+  const ParityFixtureSet set = MakeParitySet(11, 3, 4, 13);
+  ReadParity read = ReadParityLines(set.parity_parts[0], false);
+  ASSERT_EQ(read.parts.size(), 1u);
+  EXPECT_TRUE(read.parts[0].stripes.empty());
+  EXPECT_EQ(read.parts[0].entries.size(), 11u);
+  std::vector<std::string> changed = set.parity_parts[0];
+  changed[9][3] = changed[9][3] == 'A' ? 'B' : 'A';
+  read = ReadParityLines(changed, false);
+  EXPECT_TRUE(read.parts.empty());
 }
 
 }  // namespace

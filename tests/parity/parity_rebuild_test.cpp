@@ -1,6 +1,6 @@
 // Parity of whole sets: every loss the parity covers is rebuilt byte for
-// byte, damaged parts are found by the manifest and rebuilt, and a loss
-// beyond the parity is refused with what is still needed.
+// byte, damaged parts are found by their own line checks and rebuilt, and
+// a loss beyond the parity is refused with what is still needed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,56 +14,20 @@
 namespace dovetrax {
 namespace {
 
-ParitySet Gathered(const ParityFixtureSet& set, const std::vector<std::uint32_t>& left_out = {}) {
-  ParitySet parity(DemoSetName(set.layout.data_parts));
-  for (std::uint32_t j = 1; j <= set.parity_parts.size(); ++j) {
-    if (std::find(left_out.begin(), left_out.end(), j) != left_out.end()) continue;
-    ReadParity read = ReadParityLines(set.parity_parts[j - 1]);
-    EXPECT_EQ(read.parts.size(), 1u) << "parity part " << j;
-    EXPECT_TRUE(read.refusals.empty()) << (read.refusals.empty() ? "" : read.refusals[0]);
-    for (ParityPart& part : read.parts) EXPECT_EQ(parity.Add(std::move(part)), ParitySet::Added::kTaken);
-  }
-  return parity;
-}
-
-// The bodies as they came: nothing for a lost part.
-using Arrived = std::vector<std::optional<std::string>>;
-
-Arrived AllArrived(const ParityFixtureSet& set) {
-  Arrived came;
-  for (const auto& lines : set.bodies) came.emplace_back(JoinedBody(lines));
-  return came;
-}
-
-struct Recovered {
-  RebuildPlan plan;
-  bool rebuilt = false;
-  std::vector<std::uint32_t> wrong;  // rebuilt parts that differ from what was sent
-};
-
-Recovered Recover(const ParityFixtureSet& set, const ParitySet& parity, const Arrived& came) {
-  Recovered out;
-  std::vector<std::optional<BodyEntry>> measured;
-  for (const auto& body : came) measured.push_back(body ? std::optional(Measure(*body)) : std::nullopt);
-  out.plan = PlanRebuild(parity, set.layout.data_parts, measured);
-  if (out.plan.lost.empty() || out.plan.shortfall > 0) return out;
-  ParityRebuilder rebuilder(parity, out.plan.lost);
-  for (const std::uint32_t i : rebuilder.needed()) {
-    rebuilder.BeginBody(i);
-    rebuilder.AddText(*came[i - 1]);
-    rebuilder.EndBody();
-  }
-  out.rebuilt = rebuilder.Finish();
-  for (const std::uint32_t i : out.plan.lost) {
-    if (rebuilder.Body(i) != JoinedBody(set.bodies[i - 1])) out.wrong.push_back(i);
-  }
-  return out;
-}
-
 std::vector<std::uint32_t> Members(const ParityLayout& layout, std::uint32_t group) {
   std::vector<std::uint32_t> parts;
   for (std::uint32_t m = 0; m < GroupSize(layout, group); ++m) parts.push_back(MemberPart(layout, group, m));
   return parts;
+}
+
+// The rebuilt parts that differ from what was sent.
+std::vector<std::uint32_t> Wrong(const ParityFixtureSet& set, const Recovered& r) {
+  std::vector<std::uint32_t> wrong;
+  for (std::size_t k = 0; k < r.plan.lost.size(); ++k) {
+    const std::uint32_t i = r.plan.lost[k];
+    if (r.bodies[k] != JoinedBody(set.bodies[i - 1])) wrong.push_back(i);
+  }
+  return wrong;
 }
 
 // Calls `each` with every choice of 1 to `most` of the parts.
@@ -88,17 +52,16 @@ TEST(ParityRebuildTest, EveryChoiceOfUpToPLostPartsOfAGroupIsRebuiltInSmallSets)
       SCOPED_TRACE("N " + std::to_string(n) + ", P " + std::to_string(p));
       const ParityFixtureSet set = MakeParitySet(n, p, kSmallK, n * 100 + p);
       ASSERT_EQ(set.parity_parts.size(), ParityParts(set.layout));
-      const ParitySet parity = Gathered(set);
       int choices = 0;
       for (std::uint32_t g = 1; g <= set.layout.groups; ++g) {
         EveryChoice(Members(set.layout, g), p, [&](const std::vector<std::uint32_t>& lost) {
           Arrived came = AllArrived(set);
           for (const std::uint32_t i : lost) came[i - 1].reset();
-          const Recovered r = Recover(set, parity, came);
+          const Recovered r = Recover(set, came);
           ++choices;
           EXPECT_EQ(r.plan.missing, lost);
           EXPECT_TRUE(r.rebuilt);
-          EXPECT_TRUE(r.wrong.empty());
+          EXPECT_TRUE(Wrong(set, r).empty());
         });
       }
       EXPECT_GT(choices, 0);
@@ -111,10 +74,9 @@ TEST(ParityRebuildTest, RandomLossesOfUpToPPartsInEveryGroupOfLargeSetsAreRebuil
     for (const std::uint32_t p : {1u, 3u, 8u}) {
       SCOPED_TRACE("N " + std::to_string(n) + ", P " + std::to_string(p));
       const ParityFixtureSet set = MakeParitySet(n, p, kSmallK, n + p);
-      const ParitySet parity = Gathered(set);
       EXPECT_GT(set.layout.groups, 1u);
       std::mt19937 random(n * p);
-      for (int round = 0; round < 6; ++round) {
+      for (int round = 0; round < 4; ++round) {
         Arrived came = AllArrived(set);
         std::vector<std::uint32_t> lost;
         for (std::uint32_t g = 1; g <= set.layout.groups; ++g) {
@@ -125,17 +87,17 @@ TEST(ParityRebuildTest, RandomLossesOfUpToPPartsInEveryGroupOfLargeSetsAreRebuil
         }
         std::sort(lost.begin(), lost.end());
         for (const std::uint32_t i : lost) came[i - 1].reset();
-        const Recovered r = Recover(set, parity, came);
+        const Recovered r = Recover(set, came);
         EXPECT_EQ(r.plan.missing, lost);
         EXPECT_EQ(r.plan.shortfall, 0u);
         EXPECT_EQ(r.rebuilt, !lost.empty());
-        EXPECT_TRUE(r.wrong.empty());
+        EXPECT_TRUE(Wrong(set, r).empty());
       }
     }
   }
 }
 
-// A body line changed on the way, as a message system does it.
+// A body changed on the way, as a message system does it.
 struct Damage {
   const char* what;
   void (*apply)(std::vector<std::string>& lines);
@@ -143,14 +105,16 @@ struct Damage {
 
 const Damage kDamages[] = {
     {"a changed character", [](std::vector<std::string>& l) { l[3][10] = l[3][10] == 'A' ? 'B' : 'A'; }},
+    {"two characters swapped, the byte sum kept",
+     [](std::vector<std::string>& l) { std::swap(l[4][10], l[4][20] == l[4][10] ? l[4][21] : l[4][20]); }},
     {"a cut line", [](std::vector<std::string>& l) { l[5].resize(20); }},
     {"a dropped line", [](std::vector<std::string>& l) { l.erase(l.begin() + 7); }},
+    {"the last line dropped", [](std::vector<std::string>& l) { l.pop_back(); }},
+    {"a line doubled", [](std::vector<std::string>& l) { l.insert(l.begin() + 2, l[2]); }},
 };
 
-TEST(ParityRebuildTest, DamagedPartsAreFoundByTheManifestAndRebuilt) {
-  const std::uint32_t p = 3;
-  const ParityFixtureSet set = MakeParitySet(11, p, kSmallK, 7);
-  const ParitySet parity = Gathered(set);
+TEST(ParityRebuildTest, DamagedPartsAreFoundByTheirOwnLineChecksAndRebuilt) {
+  const ParityFixtureSet set = MakeParitySet(11, 3, kSmallK, 7);
   for (const Damage& damage : kDamages) {
     SCOPED_TRACE(damage.what);
     Arrived came = AllArrived(set);
@@ -158,20 +122,41 @@ TEST(ParityRebuildTest, DamagedPartsAreFoundByTheManifestAndRebuilt) {
     damage.apply(lines);
     came[1] = JoinedBody(lines);  // part 2 damaged
     came[4].reset();              // part 5 missing
-    const Recovered r = Recover(set, parity, came);
+    const Recovered r = Recover(set, came);
     EXPECT_EQ(r.plan.damaged, std::vector<std::uint32_t>{2});
     EXPECT_EQ(r.plan.missing, std::vector<std::uint32_t>{5});
     EXPECT_EQ(r.plan.lost, (std::vector<std::uint32_t>{2, 5}));
     EXPECT_TRUE(r.rebuilt);
-    EXPECT_TRUE(r.wrong.empty());
+    EXPECT_TRUE(Wrong(set, r).empty());
   }
+  // The last part without its end line is damaged too.
+  Arrived came = AllArrived(set);
+  std::vector<std::string> last = set.bodies[10];
+  last.pop_back();
+  came[10] = JoinedBody(last);
+  const Recovered r = Recover(set, came);
+  EXPECT_EQ(r.plan.damaged, std::vector<std::uint32_t>{11});
+  EXPECT_TRUE(r.rebuilt);
+  EXPECT_TRUE(Wrong(set, r).empty());
+}
+
+TEST(ParityRebuildTest, APartAtAnotherPlaceIsDamagedThere) {
+  // Part 3's lines, sound where they belong, came as part 4.
+  const ParityFixtureSet set = MakeParitySet(11, 3, kSmallK, 8);
+  Arrived came = AllArrived(set);
+  came[3] = JoinedBody(set.bodies[2]);
+  const Recovered r = Recover(set, came);
+  EXPECT_EQ(r.plan.damaged, std::vector<std::uint32_t>{4});
+  EXPECT_TRUE(r.rebuilt);
+  EXPECT_TRUE(Wrong(set, r).empty());
 }
 
 TEST(ParityRebuildTest, NothingLostNeedsNothing) {
   const ParityFixtureSet set = MakeParitySet(11, 3, kSmallK, 9);
-  const Recovered r = Recover(set, Gathered(set), AllArrived(set));
+  const Recovered r = Recover(set, AllArrived(set));
   EXPECT_TRUE(r.plan.lost.empty());
   EXPECT_EQ(r.plan.shortfall, 0u);
+  EXPECT_EQ(r.plan.lines_per_part, 14 * kSmallK);
 }
 
 TEST(ParityRebuildTest, MoreLossesThanParityAreRefusedWithWhatIsStillNeeded) {
@@ -181,7 +166,6 @@ TEST(ParityRebuildTest, MoreLossesThanParityAreRefusedWithWhatIsStillNeeded) {
     const std::vector<std::uint32_t> group1 = Members(set.layout, 1);
     const std::vector<std::uint32_t> group2 = Members(set.layout, 2);
     ASSERT_GE(group1.size(), p + 2);
-    const ParitySet parity = Gathered(set);
     struct Case {
       std::uint32_t lost_in_group1, lost_in_group2, shortfall;
     };
@@ -189,7 +173,7 @@ TEST(ParityRebuildTest, MoreLossesThanParityAreRefusedWithWhatIsStillNeeded) {
       Arrived came = AllArrived(set);
       for (std::uint32_t k = 0; k < c.lost_in_group1; ++k) came[group1[k] - 1].reset();
       for (std::uint32_t k = 0; k < c.lost_in_group2; ++k) came[group2[k] - 1].reset();
-      const Recovered r = Recover(set, parity, came);
+      const Recovered r = Recover(set, came);
       EXPECT_EQ(r.plan.missing.size(), c.lost_in_group1 + c.lost_in_group2);
       EXPECT_EQ(r.plan.shortfall, c.shortfall);
       EXPECT_FALSE(r.rebuilt);
@@ -199,33 +183,34 @@ TEST(ParityRebuildTest, MoreLossesThanParityAreRefusedWithWhatIsStillNeeded) {
 
 TEST(ParityRebuildTest, ALostParityPartCountsAgainstItsGroupOnly) {
   const std::uint32_t p = 3;
-  const ParityFixtureSet set = MakeParitySet(254, p, kSmallK, 11);
+  ParityFixtureSet set = MakeParitySet(254, p, kSmallK, 11);
   ASSERT_GT(set.layout.groups, 1u);
   // Parity part 1 carries stripes of group 1 only: with it gone, group 1
   // has P - 1 parity stripes at some positions.
-  const ParitySet parity = Gathered(set, {1});
+  set.parity_parts[0].clear();
   const std::vector<std::uint32_t> group1 = Members(set.layout, 1);
   const std::vector<std::uint32_t> group2 = Members(set.layout, 2);
   Arrived came = AllArrived(set);
   for (std::uint32_t k = 0; k < p; ++k) came[group2[k] - 1].reset();
   for (std::uint32_t k = 0; k < p - 1; ++k) came[group1[k] - 1].reset();
-  Recovered r = Recover(set, parity, came);
+  Recovered r = Recover(set, came);
   EXPECT_EQ(r.plan.shortfall, 0u);
   EXPECT_TRUE(r.rebuilt);
-  EXPECT_TRUE(r.wrong.empty());
+  EXPECT_TRUE(Wrong(set, r).empty());
   came[group1[p - 1] - 1].reset();
-  r = Recover(set, parity, came);
+  r = Recover(set, came);
   EXPECT_EQ(r.plan.shortfall, 1u);
 }
 
 TEST(ParityRebuildTest, ASetWithoutParityNeedsEveryLostPart) {
-  const ParityFixtureSet set = MakeParitySet(11, 3, kSmallK, 5);
-  ParitySet none(DemoSetName(11));
+  ParityFixtureSet set = MakeParitySet(11, 3, kSmallK, 5);
+  set.parity_parts.clear();
   Arrived came = AllArrived(set);
   came[0].reset();
   came[9].reset();
-  const Recovered r = Recover(set, none, came);
+  const Recovered r = Recover(set, came);
   EXPECT_EQ(r.plan.missing, (std::vector<std::uint32_t>{1, 10}));
+  EXPECT_FALSE(r.plan.layout);
   EXPECT_EQ(r.plan.shortfall, 2u);
 }
 

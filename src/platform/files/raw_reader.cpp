@@ -27,6 +27,8 @@ long RawReader::Read(char* buffer, std::size_t capacity) {
   return ReadSome(fd_, buffer, capacity);
 }
 
+bool RawReader::Rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }
+
 void RawReader::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -151,6 +151,9 @@ class RawReader {
   std::uint64_t Size() const;
   // Bytes read into buffer: 0 at the end, -1 on an error.
   long Read(char* buffer, std::size_t capacity);
+  // Back to the start, to read the file once more (also after its name has
+  // gone); false on an error.
+  bool Rewind();
   void Close();
 
  private:

@@ -1,0 +1,107 @@
+// InlineParity: one reading of the parity files for the layout, then for a
+// group with a part not there two readings of its parts and the parity
+// files, one for their facts and one for the rebuild.
+#include "jobs/inline_parity.h"
+
+#include <algorithm>
+#include <new>
+
+#include "jobs/parity_reading.h"
+#include "parity/parity_budget.h"
+#include "parity/parity_rebuilder.h"
+#include "parts/part_name.h"
+#include "platform/files/file_exists.h"
+
+namespace dovetrax {
+
+bool InlineParity::FindLayout() {
+  looked_ = true;
+  parity_files_ = ParityFilesOf(stem_);
+  if (parity_files_.empty()) return false;
+  const SetKey& key = *g_.assembly.key();
+  std::vector<ParityLayout> layouts;
+  SetReading reading;
+  reading.parity = [&](ParityPart& part, const ShortText&) {
+    if (part.checksum_token != key.checksum_token || part.main_name != key.name ||
+        part.data_parts != key.total_parts) {
+      return;
+    }
+    if (std::find(layouts.begin(), layouts.end(), part.layout) == layouts.end()) layouts.push_back(part.layout);
+  };
+  if (ReadSetFiles(g_.job.state, parity_files_, key, reading) || layouts.size() != 1) return false;
+  layout_ = layouts.front();
+  return true;
+}
+
+void InlineParity::RebuildGroup(std::uint32_t group) {
+  const SetKey& key = *g_.assembly.key();
+  const ParityLayout& l = *layout_;
+  std::vector<ShortText> files;
+  std::vector<std::uint32_t> missing;
+  for (std::uint32_t m = 0; m < GroupSize(l, group); ++m) {
+    const ShortText name = PartFileName(stem_, MemberPart(l, group, m));
+    if (FileExists(name)) {
+      files.push_back(name);
+    } else {
+      missing.push_back(m);
+    }
+  }
+  if (missing.empty() || missing.size() > l.parity_shards) return;
+  files.insert(files.end(), parity_files_.begin(), parity_files_.end());
+  JobState& state = g_.job.state;
+  try {
+    ParitySurvey survey(ParitySetName{key.checksum_token, key.total_parts, key.name});
+    SetReading measure;
+    measure.body = [&](std::uint32_t number, std::string_view, BodyFacts& facts) {
+      if (GroupOf(l, number) == group) survey.AddBody(number, std::move(facts));
+    };
+    measure.parity = [&](ParityPart& part, const ShortText& file) { survey.AddParity(part, file); };
+    if (ReadSetFiles(state, files, key, measure)) return;
+    const ParityPlan plan = PlanParity(survey);
+    notes_.Name(g_.job.report, plan.other_text);
+    // Only the members not there may be lost, and every one needs a parity
+    // stripe at every position.
+    const auto planned = std::find_if(plan.groups.begin(), plan.groups.end(),
+                                      [&](const ParityPlan::Group& g) { return g.number == group; });
+    if (!plan.layout || !(*plan.layout == l) || planned == plan.groups.end() || planned->lost != missing) return;
+    for (const std::vector<std::uint32_t>& shards : planned->shards) {
+      if (shards.size() != missing.size()) return;
+    }
+    if (held_bytes_ + RebuildBytes(plan, *planned) > ParityMemoryBudget()) return;
+    ParityRebuilder rebuilder(survey, plan, {static_cast<std::size_t>(planned - plan.groups.begin())});
+    SetReading feed;
+    feed.stripes = true;
+    feed.body = [&](std::uint32_t number, std::string_view body, BodyFacts&) {
+      if (rebuilder.NeedsBody(number)) rebuilder.AddBody(number, body);
+    };
+    feed.parity = [&](ParityPart& part, const ShortText&) { rebuilder.AddParity(part); };
+    if (ReadSetFiles(state, files, key, feed) || !rebuilder.Finish()) return;
+    for (const std::uint32_t part : rebuilder.rebuilt()) {
+      const std::string_view body = rebuilder.Body(part);
+      held_.emplace(part, std::string(body));
+      held_bytes_ += body.size();
+    }
+  } catch (const std::bad_alloc&) {
+    // The full way tries again in passes, and says so if it cannot.
+  }
+}
+
+bool InlineParity::Supply(std::uint32_t number) {
+  if (!g_.assembly.key() || number < 1 || number > g_.assembly.key()->total_parts) return false;
+  if (!looked_ && !FindLayout()) layout_.reset();
+  if (!layout_) return false;
+  const std::uint32_t group = GroupOf(*layout_, number);
+  if (!tried_[group]) {
+    tried_[group] = true;
+    RebuildGroup(group);
+  }
+  const auto held = held_.find(number);
+  if (held == held_.end()) return false;
+  PutRebuilt(g_, number, held->second);
+  held_bytes_ -= held->second.size();
+  held_.erase(held);
+  rebuilt_.push_back(number);
+  return true;
+}
+
+}  // namespace dovetrax

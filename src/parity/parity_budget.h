@@ -1,0 +1,16 @@
+// The memory the parity of a split or a recover may hold at most: the
+// encoder's parity stripes, a rebuild's parts. Work that needs more is done
+// in passes within it, each pass reading the bodies once more.
+#pragma once
+
+#include <cstdint>
+
+namespace dovetrax {
+
+inline constexpr std::uint64_t kParityMemoryBudget = std::uint64_t{64} << 20;
+
+// The budget: 64 MiB, or the mebibytes DOVETRAX_PARITY_MEMORY names (at
+// least 1), so that a small machine or a test can ask for less.
+std::uint64_t ParityMemoryBudget();
+
+}  // namespace dovetrax
