@@ -102,7 +102,7 @@ class StoreEvents : public PartEvents {
   }
   void NoPart() override { g_.store.DropPart(); }
   void Outside(const ShortText& line) override {
-    if (line.view().starts_with(kParityHeaderStart)) parity_seen = true;
+    if (IsParityHeader(line.view())) parity_seen = true;
   }
   std::optional<std::uint64_t> FirstLineGuess() override { return g_.store.NextLineGuess(); }
   ShortText SetName() override { return g_.store.LastSetName(); }
@@ -160,6 +160,7 @@ bool ReadOpenFile(Target& g, const ShortText& name, const ReadableText& forms, c
   reader.StartFile();
   const bool taken = TakeLines(g.job, events, reader, g.body_lines, count);
   const bool parity_seen = events.parity_seen;
+  g.parity_seen = g.parity_seen || parity_seen;
   const bool read_failed = state.input.failed();
   state.input.Close();
   if (g.job.report.StopRequested()) return false;

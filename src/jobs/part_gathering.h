@@ -34,6 +34,8 @@ struct Gathering {
   // (the files of a mail folder, most of them ordinary mail); counted.
   bool pass_over_files_without_parts = false;
   std::uint32_t files_passed_over = 0;
+  // A parity part began among the lines outside the data parts of a file.
+  bool parity_seen = false;
   // NAME.VEK's own file once the job has started it; it stays the same file
   // to the end of the job, so it is looked up once.
   std::optional<FileIdentity> text_identity;
@@ -65,9 +67,11 @@ struct StoreGathering {
   std::vector<FileIdentity> identities;  // of the files read, as each opened
   std::uint64_t body_lines = 0;
   std::uint32_t trailers = 0;
-  // As for Gathering: files without parts passed over with a note.
+  // As for Gathering: files without parts passed over with a note, and
+  // whether a parity part began outside the data parts.
   bool pass_over_files_without_parts = false;
   std::uint32_t files_passed_over = 0;
+  bool parity_seen = false;
 
   void Fail(const ShortText& message) { job.report.LastMessage(message); }
 };

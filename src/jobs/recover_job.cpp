@@ -18,6 +18,7 @@
 
 #include "jobs/file_scan.h"
 #include "jobs/inline_parity.h"
+#include "jobs/parity_audit.h"
 #include "jobs/job_messages.h"
 #include "jobs/launcher.h"
 #include "jobs/parity_repair.h"
@@ -350,9 +351,21 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   }
   if (!CheckComplete(*set, stem, use.parts_named)) return false;
   NameSecondCopies(*set);
+  // A set that came whole beside parity: is the parity of another text?
+  std::optional<ParityAudit> audit;
+  if (!repaired && use.rebuilt.empty()) {
+    std::vector<ShortText> parity_files = parity_files_of();
+    if (g.parity_seen) parity_files.insert(parity_files.end(), g.files.begin(), g.files.end());
+    if (!parity_files.empty()) {
+      std::vector<std::uint32_t> part_lines;
+      for (const PartAssembly::PlacedPart& part : g.assembly.Placed()) part_lines.push_back(part.lines);
+      audit.emplace(g.text_file, *g.assembly.key(), std::move(part_lines), std::move(parity_files));
+    }
+  }
   ShortText restored;
   std::string converter_report;
   Verdict verdict = CheckAndConvert(*set, restored, converter_report);
+  if (verdict == Verdict::kDone && audit) notes.Name(g.job.report, audit->OtherText());
   if ((verdict == Verdict::kBadChecksum || verdict == Verdict::kConverterFailed) && !repaired) {
     // A damaged part: the parts' own line checks tell which, and parity
     // may rebuild it.
@@ -434,6 +447,7 @@ bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, con
       key ? TextFileFor(*key, first_file, kept) : StripPath(StripExtension(first_file)) + ".VEK";
   Gathering g(job, text_file, key);
   g.files = all.files;
+  g.parity_seen = all.parity_seen;
   if (key) {
     g.set_shown = true;
     job.report.TotalParts(key->total_parts);

@@ -9,8 +9,9 @@ namespace dovetrax {
 
 inline constexpr std::uint64_t kParityMemoryBudget = std::uint64_t{64} << 20;
 
-// The budget: 64 MiB, or the mebibytes DOVETRAX_PARITY_MEMORY names (at
-// least 1), so that a small machine or a test can ask for less.
+// The budget: 64 MiB, or what DOVETRAX_PARITY_MEMORY names, in mebibytes
+// ("16") or kibibytes ("512K"), so that a small machine or a test can ask
+// for less.
 std::uint64_t ParityMemoryBudget();
 
 }  // namespace dovetrax
