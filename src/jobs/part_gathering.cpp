@@ -6,6 +6,7 @@
 #include "jobs/line_count_field.h"
 #include "parity/parity_part_reader.h"
 #include "parts/part_file_reader.h"
+#include "parts/part_lines.h"
 #include "parts/trailer_fields.h"
 #include "platform/files/file_identity.h"
 #include "vek/vek_format.h"
@@ -53,10 +54,10 @@ class GatheringEvents : public PartEvents {
  public:
   GatheringEvents(Gathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
 
-  TextWriter& text() { return g_.assembly.text(); }
+  LineSink& text() { return g_.assembly.text(); }
   void Bulk(std::uint64_t lines) { g_.assembly.AddLines(lines); }
 
-  void PartStarts() override { g_.assembly.BeginPart(file_); }
+  void PartStarts(const ShortText& header) override { g_.assembly.BeginPart(file_, HeaderTextSize(header.view())); }
   bool BodyLine(std::string_view line) override {
     if (!g_.assembly.text().WriteLine(line)) return false;
     g_.assembly.AddLines(1);
@@ -85,10 +86,10 @@ class StoreEvents : public PartEvents {
  public:
   StoreEvents(StoreGathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
 
-  TextWriter& text() { return g_.store.text(); }
+  LineSink& text() { return g_.store.text(); }
   void Bulk(std::uint64_t lines) { g_.store.AddLines(lines); }
 
-  void PartStarts() override { g_.store.BeginPart(file_); }
+  void PartStarts(const ShortText& header) override { g_.store.BeginPart(file_, HeaderTextSize(header.view())); }
   bool BodyLine(std::string_view line) override {
     if (!g_.store.text().WriteLine(line)) return false;
     g_.store.AddLines(1);
@@ -121,7 +122,7 @@ template <typename Events>
 bool TakeLines(JobRun& job, Events& events, PartFileReader& reader, std::uint64_t& body_lines,
                LineCountField& count) {
   TextReader& input = job.state.input;
-  TextWriter& text = events.text();
+  LineSink& text = events.text();
   ShortText line;
   while (!input.AtEnd()) {
     if (reader.TakesBulk()) {

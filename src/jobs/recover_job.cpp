@@ -465,15 +465,11 @@ bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, con
   gathered = gathered && StartTextFile(g);
   for (const std::uint32_t index : parts) {
     if (!gathered) break;
-    const PartStore::Part& part = all.store.parts()[index];
-    g.assembly.BeginPart(part.file);
-    if (!all.store.CopyPart(part, g.assembly.text())) {
+    if (!all.store.GivePart(all.store.parts()[index], g.assembly)) {
       g.Fail(FatalMessage("F(03)", "can't write: " + text_file));
       gathered = false;
       break;
     }
-    g.assembly.AddLines(part.lines);
-    g.assembly.EndPart(all.store.FieldsOf(part));
     ++g.trailers;
   }
   // The F(04) message names part files by the set's own name.

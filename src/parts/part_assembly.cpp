@@ -8,12 +8,23 @@
 
 namespace dovetrax {
 
+PartAssembly::PartAssembly(std::optional<SetKey> wanted) {
+  if (wanted) KeyFrom(*wanted);
+}
+
+void PartAssembly::KeyFrom(const SetKey& key) {
+  key_ = key;
+  records_.resize(std::min(key.total_parts, kMostParts));
+  layout_ = BodyLayout(key.total_parts);
+}
 
 bool PartAssembly::Start(const ShortText& text_file) { return text_.Create(text_file); }
 
-void PartAssembly::BeginPart(std::uint32_t file) {
+void PartAssembly::BeginPart(std::uint32_t file, std::optional<std::uint64_t> text_size) {
+  held_.Clear();
+  in_part_ = true;
   file_in_hand_ = file;
-  part_offset_ = text_.Offset();
+  text_size_in_hand_ = text_size;
   lines_in_part_ = 0;
 }
 
@@ -24,31 +35,28 @@ bool PartAssembly::Belongs(const TrailerFields& fields) const {
 }
 
 PartAssembly::Outcome PartAssembly::EndPart(const TrailerFields& fields) {
-  if (!key_) {
-    key_ = SetKey::Of(fields);
-    records_.resize(key_->total_parts);
-  }
+  in_part_ = false;
+  if (!key_) KeyFrom(SetKey::Of(fields));
   if (!Belongs(fields)) {
     NoteOtherSet(fields);
-    DropInHand();
+    held_.Clear();
     return Outcome::kOtherSet;
   }
   Record& record = *RecordFor(fields.part_number);
+  if (!held_.Finish()) failed_ = true;
   if (record.state != State::kMissing) return TakeCopy(record);
   record.file = file_in_hand_;
   record.lines = static_cast<std::uint32_t>(lines_in_part_);
-  record.bytes = text_.Offset() - part_offset_;
-  if (fields.part_number != next_) {
-    SetAside(record);
-    return Outcome::kEarly;
-  }
-  PlaceInHand(record);
-  PlaceWaiting();
-  return Outcome::kPlaced;
+  record.bytes = held_.size();
+  const Outcome outcome = Take(fields.part_number, record);
+  // A spilled body set aside stays where it lies in the scratch file.
+  held_.Release();
+  return outcome;
 }
 
 void PartAssembly::DropPart() {
-  DropInHand();
+  held_.Clear();
+  in_part_ = false;
   lines_in_part_ = 0;
 }
 
@@ -69,100 +77,174 @@ void PartAssembly::NoteOtherSet(const TrailerFields& fields) {
 // A second copy of a part already held, compared byte for byte with it;
 // where they differ, their lines' checks tell which to use.
 PartAssembly::Outcome PartAssembly::TakeCopy(Record& held) {
-  const std::uint64_t bytes = text_.Offset() - part_offset_;
-  TextWriter& holder = held.state == State::kPlaced ? text_ : scratch_;
-  const bool same = held.bytes == bytes && held.lines == lines_in_part_ &&
-                    (bytes == 0 || text_.SameRegion(part_offset_, holder, held.offset, bytes));
+  const std::uint64_t bytes = held_.size();
+  RegionFile& holder = held.state == State::kPlaced ? text_ : scratch_;
+  bool same = held.bytes == bytes && held.lines == lines_in_part_;
+  if (same && bytes > 0) {
+    same = held_.spilled() ? scratch_.SameAs(held_.spill_offset(), holder, held.offset, bytes)
+                           : holder.Holds(held.offset, held_.bytes());
+  }
   if (same) {
-    DropInHand();
+    held_.Clear();
     return Outcome::kDuplicate;
   }
   const auto number = static_cast<std::uint32_t>(&held - records_.data()) + 1;
-  // A placed part's lines stand at known numbers; one set aside is checked
-  // from where its own first line puts it.
+  // A part in its place among the parts in order has its lines at known
+  // numbers; any other is checked from where its own first line puts it.
   const std::optional<std::uint64_t> first_line =
-      held.state == State::kPlaced ? std::optional<std::uint64_t>(held.first_line) : std::nullopt;
+      held.state == State::kPlaced && number < next_ ? std::optional<std::uint64_t>(FirstLineOf(number)) : std::nullopt;
   const bool held_sound = RegionLinesCheck(holder, held.offset, held.bytes, first_line);
-  const bool new_sound = RegionLinesCheck(text_, part_offset_, bytes, first_line);
+  const bool new_sound = held_.spilled() ? RegionLinesCheck(scratch_, held_.spill_offset(), bytes, first_line)
+                                         : LinesCheck(held_.bytes(), first_line);
   if (new_sound && !held_sound) {
     second_copies_.push_back(SecondCopy{number, held.file, true});
-    TakeInPlaceOf(held);
+    TakeInPlaceOf(number, held);
     return Outcome::kSoundCopy;
   }
   second_copies_.push_back(SecondCopy{number, file_in_hand_, held_sound && !new_sound});
-  if (OpenScratch() && !text_.CopyRegion(part_offset_, bytes, scratch_)) failed_ = true;
-  DropInHand();
+  std::uint64_t at = 0;
+  if (!held_.spilled() && OpenScratch() && !scratch_.Append(held_.bytes(), at)) failed_ = true;
+  held_.Release();
   return Outcome::kDiffering;
 }
 
-// The part in hand replaces the copy held: one set aside simply points to
-// it instead; in NAME.VEK the parts placed after the held copy move by the
-// difference in length, by way of the scratch file.
-void PartAssembly::TakeInPlaceOf(Record& held) {
-  const std::uint64_t bytes = text_.Offset() - part_offset_;
-  if (!OpenScratch()) {
-    DropInHand();
+std::uint64_t PartAssembly::FirstLineOf(std::uint32_t number) const {
+  std::uint64_t line = 1;
+  for (std::uint32_t before = 1; before < number; ++before) line += records_[before - 1].lines;
+  return line;
+}
+
+// The part in hand replaces the copy held, by way of the scratch file: one
+// set aside simply points to it instead, one in NAME.VEK is written over;
+// where their lengths differ, the parts after it in order move by the
+// difference, and those placed further on wait again.
+void PartAssembly::TakeInPlaceOf(std::uint32_t number, Record& held) {
+  const std::uint64_t bytes = held_.size();
+  const auto lines = static_cast<std::uint32_t>(lines_in_part_);
+  std::uint64_t at = held_.spill_offset();
+  if (!held_.spilled() && (!OpenScratch() || !scratch_.Append(held_.bytes(), at))) {
+    failed_ = true;
+    held_.Clear();
     return;
   }
-  const std::uint64_t at = scratch_.Offset();
-  if (!text_.CopyRegion(part_offset_, bytes, scratch_)) failed_ = true;
-  const std::uint32_t lines = static_cast<std::uint32_t>(lines_in_part_);
+  held_.Release();
+  if (held.state == State::kPlaced && bytes != held.bytes && layout_.usable()) LeaveLayout();
   if (held.state == State::kWaiting) {
-    DropInHand();
+    held.offset = at;
+  } else if (bytes == held.bytes) {
+    if (!scratch_.CopyTo(at, bytes, text_, held.offset)) failed_ = true;
   } else {
     const std::uint64_t old_end = held.offset + held.bytes;
-    const std::uint64_t after = part_offset_ - old_end;
-    const std::uint64_t after_at = scratch_.Offset();
-    if (!text_.CopyRegion(old_end, after, scratch_) || !text_.CutBack(held.offset) ||
-        !scratch_.CopyRegion(at, bytes, text_) || !scratch_.CopyRegion(after_at, after, text_)) {
+    const std::uint64_t after = placed_end_ - old_end;
+    const std::uint64_t after_at = scratch_.size();
+    if (!text_.CopyTo(old_end, after, scratch_, after_at) || !text_.Truncate(held.offset) ||
+        !scratch_.CopyTo(at, bytes, text_, held.offset) || !scratch_.CopyTo(after_at, after, text_, held.offset + bytes)) {
       failed_ = true;
     }
-    for (Record& record : records_) {
-      if (record.state != State::kPlaced || record.offset <= held.offset) continue;
-      record.offset = record.offset + bytes - held.bytes;
-      record.first_line = record.first_line + lines - held.lines;
-    }
-    lines_kept_ = lines_kept_ + lines - held.lines;
+    for (std::uint32_t later = number + 1; later < next_; ++later) records_[later - 1].offset += bytes - held.bytes;
+    placed_end_ += bytes - held.bytes;
   }
-  held.offset = held.state == State::kWaiting ? at : held.offset;
+  if (held.state == State::kPlaced && number < next_) placed_lines_ = placed_lines_ + lines - held.lines;
   held.bytes = bytes;
   held.lines = lines;
   held.file = file_in_hand_;
 }
 
-void PartAssembly::PlaceInHand(Record& record) {
-  record.state = State::kPlaced;
-  record.offset = part_offset_;
-  record.first_line = lines_kept_ + 1;
-  lines_kept_ += record.lines;
-  ++next_;
+// The first copy of part `number`: into its place where that is known.
+PartAssembly::Outcome PartAssembly::Take(std::uint32_t number, Record& record) {
+  if (layout_.usable()) {
+    const int known = layout_.known();
+    if (!layout_.Fits(number, record.bytes, text_size_in_hand_)) {
+      LeaveLayout();
+    } else if (layout_.known() != known) {
+      PlaceNowKnown();
+    }
+  }
+  std::optional<std::uint64_t> at;
+  if (layout_.usable()) {
+    at = layout_.OffsetOf(number);
+  } else if (number == next_) {
+    at = placed_end_;
+  }
+  if (!at) {
+    SetAside(number, record);
+    return Outcome::kEarly;
+  }
+  PutHeld(record, *at);
+  Advance();
+  return Outcome::kPlaced;
 }
 
-void PartAssembly::SetAside(Record& record) {
-  if (!OpenScratch()) {
-    DropInHand();
+void PartAssembly::PutHeld(Record& record, std::uint64_t offset) {
+  const bool written = held_.spilled() ? scratch_.CopyTo(held_.spill_offset(), record.bytes, text_, offset)
+                                       : text_.WriteAt(offset, held_.bytes());
+  if (!written) failed_ = true;
+  record.state = State::kPlaced;
+  record.offset = offset;
+}
+
+void PartAssembly::SetAside(std::uint32_t number, Record& record) {
+  if (held_.spilled()) {
+    record.offset = held_.spill_offset();
+  } else if (!OpenScratch()) {
     return;
+  } else if (!scratch_.Append(held_.bytes(), record.offset)) {
+    failed_ = true;
   }
   record.state = State::kWaiting;
-  record.offset = scratch_.Offset();
-  if (!text_.CopyRegion(part_offset_, record.bytes, scratch_)) failed_ = true;
-  DropInHand();
+  if (layout_.usable()) waiting_.push_back(number);
 }
 
-// The parts that waited for the one just placed follow it.
-void PartAssembly::PlaceWaiting() {
-  while (next_ <= records_.size() && records_[next_ - 1].state == State::kWaiting) {
-    Record& record = records_[next_ - 1];
-    part_offset_ = text_.Offset();
-    if (!scratch_.CopyRegion(record.offset, record.bytes, text_)) failed_ = true;
-    PlaceInHand(record);
+void PartAssembly::MoveWaiting(Record& record, std::uint64_t offset) {
+  if (!scratch_.CopyTo(record.offset, record.bytes, text_, offset)) failed_ = true;
+  record.state = State::kPlaced;
+  record.offset = offset;
+}
+
+// The layout has just learnt enough to place parts that waited.
+void PartAssembly::PlaceNowKnown() {
+  std::vector<std::uint32_t> still;
+  for (const std::uint32_t number : waiting_) {
+    Record& record = records_[number - 1];
+    if (record.state != State::kWaiting) continue;
+    if (const std::optional<std::uint64_t> at = layout_.OffsetOf(number)) {
+      MoveWaiting(record, *at);
+    } else {
+      still.push_back(number);
+    }
   }
+  waiting_.swap(still);
+  Advance();
 }
 
-bool PartAssembly::DropInHand() {
-  if (text_.CutBack(part_offset_)) return true;
-  failed_ = true;
-  return false;
+// A part that does not fit: the parts placed past the first one missing
+// go back to the scratch file, and NAME.VEK holds only the parts in order.
+void PartAssembly::LeaveLayout() {
+  layout_.Abandon();
+  waiting_.clear();
+  for (std::uint32_t number = next_; number <= records_.size(); ++number) {
+    Record& record = records_[number - 1];
+    if (record.state != State::kPlaced) continue;
+    if (!OpenScratch()) return;
+    const std::uint64_t at = scratch_.size();
+    if (!text_.CopyTo(record.offset, record.bytes, scratch_, at)) failed_ = true;
+    record.state = State::kWaiting;
+    record.offset = at;
+  }
+  if (!text_.Truncate(placed_end_)) failed_ = true;
+}
+
+// Past the parts now in order; without a layout, the parts that waited for
+// them follow them.
+void PartAssembly::Advance() {
+  while (next_ <= records_.size()) {
+    Record& record = records_[next_ - 1];
+    if (record.state == State::kWaiting && !layout_.usable()) MoveWaiting(record, placed_end_);
+    if (record.state != State::kPlaced) break;
+    placed_end_ += record.bytes;
+    placed_lines_ += record.lines;
+    ++next_;
+  }
 }
 
 bool PartAssembly::OpenScratch() {
@@ -189,17 +271,30 @@ std::vector<std::uint32_t> PartAssembly::Missing() const {
 
 std::vector<PartAssembly::PlacedPart> PartAssembly::Placed() const {
   std::vector<PlacedPart> placed;
+  std::uint64_t line = 1;
   for (std::uint32_t number = 1; number < next_; ++number) {
     const Record& record = records_[number - 1];
-    placed.push_back(PlacedPart{number, record.first_line, record.lines, record.file});
+    placed.push_back(PlacedPart{number, line, record.lines, record.file});
+    line += record.lines;
   }
   return placed;
 }
 
 bool PartAssembly::Finish() {
+  if (text_.is_open()) {
+    if (text_.size() != placed_end_ && !text_.Truncate(placed_end_)) failed_ = true;
+    // The lines of a part whose trailer never came stay after the parts.
+    if (in_part_) {
+      if (!held_.Finish()) failed_ = true;
+      Record unfinished;
+      unfinished.bytes = held_.size();
+      PutHeld(unfinished, placed_end_);
+    }
+  }
+  held_.Release();
   const bool text_closed = text_.Close();
   const bool scratch_closed = !scratch_.is_open() || scratch_.Close();
-  return text_closed && scratch_closed && !failed_;
+  return text_closed && scratch_closed && !failed_ && !held_.failed();
 }
 
 }  // namespace dovetrax

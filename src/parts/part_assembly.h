@@ -2,23 +2,33 @@
 // come in. A set is the name, the total and the checksum of its first
 // trailer; every part is placed by its own trailer's number.
 //
-// The body lines of the part in hand go straight to the end of NAME.VEK as
-// they are read, since parts mostly come in order: when its trailer says it
-// is the next part, it simply stays. A part that comes early is moved to a
-// scratch file (on disk, not in memory) and put in its place once the parts
-// before it are there; an identical copy of a part already held is dropped.
-// Of two copies that differ, the one whose lines pass vek's line checks is
-// used when the other's fail (whichever came first), otherwise the first;
-// the one left out is kept aside in the scratch file and named. A part of
-// another set is dropped and the set noted. Every file operation on
-// NAME.VEK and the scratch file happens in this class.
+// The body lines of the part in hand are held (held_body.h) until its
+// trailer says which part it is. Then it goes straight to its place in
+// NAME.VEK wherever that place is known (body_layout.h): the next part in
+// order always, any other part of a set the split wrote once part 1 or the
+// last part has come. Only a part whose place is not known yet waits in a
+// scratch file (on disk, not in memory) and is put in its place as soon as
+// it is known. A part that does not fit the layout ends it: from then on
+// only the next part in order goes into NAME.VEK, the parts past it wait in
+// the scratch file, as they do for a set of any other shape. Either way
+// NAME.VEK ends up holding the parts from 1 up to the first one missing.
+//
+// An identical copy of a part already held is dropped. Of two copies that
+// differ, the one whose lines pass vek's line checks is used when the
+// other's fail (whichever came first), otherwise the first; the one left
+// out is kept aside in the scratch file and named. A part of another set is
+// dropped and the set noted. Every file operation on NAME.VEK and the
+// scratch file happens in this class.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "parts/held_body.h"
+#include "parts/body_layout.h"
 #include "parts/trailer_fields.h"
+#include "platform/files/region_file.h"
 #include "platform/files/text_file.h"
 #include "text/short_text.h"
 
@@ -40,8 +50,8 @@ class PartAssembly {
  public:
   // What became of a part at its trailer.
   enum class Outcome : std::uint8_t {
-    kPlaced,     // in its place in NAME.VEK (and any waiting after it)
-    kEarly,      // set aside until the parts before it are there
+    kPlaced,     // in its place in NAME.VEK (and any waiting for that place)
+    kEarly,      // set aside until its place is known
     kDuplicate,  // the same as a copy already held: dropped
     kDiffering,  // a second copy unlike the first: kept aside, named
     kSoundCopy,  // a sound copy of a part held damaged: it takes that one's place
@@ -65,18 +75,20 @@ class PartAssembly {
   };
 
   // `wanted`: the set to gather; without it, the set of the first trailer.
-  explicit PartAssembly(std::optional<SetKey> wanted = std::nullopt) : key_(std::move(wanted)) {
-    if (key_) records_.resize(key_->total_parts);
-  }
+  explicit PartAssembly(std::optional<SetKey> wanted = std::nullopt);
 
   // Starts NAME.VEK afresh; false when it cannot be made.
   bool Start(const ShortText& text_file);
   bool started() const { return text_.is_open(); }
   // Where the part in hand writes its body lines.
-  TextWriter& text() { return text_; }
+  LineSink& text() { return held_; }
 
-  // A header was read, in file number `file`.
-  void BeginPart(std::uint32_t file);
+  // A header was read, in file number `file`; `text_size`: the size of
+  // NAME.VEK that it gives, when it gives one.
+  void BeginPart(std::uint32_t file, std::optional<std::uint64_t> text_size = std::nullopt);
+  // The body of the part in hand is `size` bytes of `from` at `offset`;
+  // false when they cannot be read.
+  bool TakeBody(RegionFile& from, std::uint64_t offset, std::uint64_t size) { return held_.Take(from, offset, size); }
   // `count` more body lines of the part in hand were written to text().
   void AddLines(std::uint64_t count) { lines_in_part_ += count; }
   // Its trailer was read: the part is placed by the trailer's fields.
@@ -85,7 +97,7 @@ class PartAssembly {
   void DropPart();
   // The line of NAME.VEK (from 1) that the first body line of the part in
   // hand takes if the part is the next one.
-  std::uint64_t NextLine() const { return lines_kept_ + 1; }
+  std::uint64_t NextLine() const { return placed_lines_ + 1; }
 
   // The set, from the first trailer of it; none before.
   const std::optional<SetKey>& key() const { return key_; }
@@ -94,7 +106,7 @@ class PartAssembly {
   // is never complete).
   std::uint32_t FirstMissing() const;
   std::vector<std::uint32_t> Missing() const;
-  // The placed parts in their order.
+  // The parts from 1 up to the first one missing, in their order.
   std::vector<PlacedPart> Placed() const;
   const std::vector<SecondCopy>& second_copies() const { return second_copies_; }
   // The sets met besides this one, each with the files it was met in.
@@ -104,8 +116,9 @@ class PartAssembly {
   };
   const std::vector<OtherSet>& other_sets() const { return other_sets_; }
 
-  // Writes out and closes NAME.VEK (waiting parts stay behind in the
-  // scratch file, which goes); false when any write to either failed.
+  // Closes NAME.VEK holding the parts from 1 up to the first one missing,
+  // and the lines of a part whose trailer never came after them; the
+  // scratch file goes. False when any write to either failed.
   bool Finish();
 
  private:
@@ -116,28 +129,37 @@ class PartAssembly {
     std::uint32_t lines = 0;
     std::uint64_t offset = 0;  // in NAME.VEK when placed, in the scratch file when waiting
     std::uint64_t bytes = 0;
-    std::uint64_t first_line = 0;
   };
 
+  void KeyFrom(const SetKey& key);
   bool Belongs(const TrailerFields& fields) const;
   void NoteOtherSet(const TrailerFields& fields);
   Outcome TakeCopy(Record& held);
-  void TakeInPlaceOf(Record& held);
-  void PlaceInHand(Record& record);
-  void SetAside(Record& record);
-  void PlaceWaiting();
-  bool DropInHand();
+  Outcome Take(std::uint32_t number, Record& record);
+  void PutHeld(Record& record, std::uint64_t offset);
+  void SetAside(std::uint32_t number, Record& record);
+  void MoveWaiting(Record& record, std::uint64_t offset);
+  void PlaceNowKnown();
+  void LeaveLayout();
+  void Advance();
+  void TakeInPlaceOf(std::uint32_t number, Record& held);
+  std::uint64_t FirstLineOf(std::uint32_t number) const;
   Record* RecordFor(std::uint32_t number);
   bool OpenScratch();
 
   std::optional<SetKey> key_;
-  TextWriter text_;
-  TextWriter scratch_;
+  RegionFile text_;
+  RegionFile scratch_;
+  HeldBody held_{scratch_};
+  BodyLayout layout_{0};
   std::vector<Record> records_;
-  std::uint32_t next_ = 1;       // the part that goes next into NAME.VEK
-  std::uint64_t lines_kept_ = 0;  // lines of NAME.VEK
+  std::vector<std::uint32_t> waiting_;  // parts set aside while the layout holds
+  std::uint32_t next_ = 1;              // the first part not yet in NAME.VEK from 1 on
+  std::uint64_t placed_end_ = 0;        // where part next_ goes in NAME.VEK
+  std::uint64_t placed_lines_ = 0;      // the lines of the parts before it
+  bool in_part_ = false;                // a header came, its trailer not yet
   std::uint32_t file_in_hand_ = 0;
-  std::uint64_t part_offset_ = 0;  // where the part in hand began in NAME.VEK
+  std::optional<std::uint64_t> text_size_in_hand_;
   std::uint64_t lines_in_part_ = 0;
   std::vector<SecondCopy> second_copies_;
   std::vector<OtherSet> other_sets_;

@@ -104,9 +104,9 @@ bool PartFileReader::Take(ShortText& line) {
   switch (kind) {
     case PartReader::LineKind::kHeader: {
       mender_.StartPart(events_.FirstLineGuess());
-      events_.PartStarts();
       ShortText header = line;
       reader_.TakePrefix(header);
+      events_.PartStarts(header);
       header_cut_ = !HeaderWhole(header.view());
       if (header_cut_) header_ = Unpadded(header);
       return true;

@@ -25,8 +25,8 @@ namespace dovetrax {
 class PartEvents {
  public:
   virtual ~PartEvents() = default;
-  // A header: a part begins.
-  virtual void PartStarts() = 0;
+  // A header (without a quoting prefix): a part begins.
+  virtual void PartStarts(const ShortText& header) = 0;
   // The next body line of the part in hand; false stops the reading (a
   // write failed).
   virtual bool BodyLine(std::string_view line) = 0;

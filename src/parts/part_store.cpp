@@ -3,11 +3,12 @@
 
 namespace dovetrax {
 
-bool PartStore::Start() { return text_.CreateScratch(); }
+bool PartStore::Start() { return scratch_.CreateScratch(); }
 
-void PartStore::BeginPart(std::uint32_t file) {
+void PartStore::BeginPart(std::uint32_t file, std::optional<std::uint64_t> text_size) {
+  held_.Clear();
   file_in_hand_ = file;
-  part_offset_ = text_.Offset();
+  text_size_in_hand_ = text_size;
   lines_in_part_ = 0;
 }
 
@@ -16,16 +17,24 @@ void PartStore::EndPart(const TrailerFields& fields) {
   part.set = SetOf(fields);
   part.number = fields.part_number;
   part.file = file_in_hand_;
-  part.offset = part_offset_;
-  part.bytes = text_.Offset() - part_offset_;
+  part.bytes = held_.size();
   part.lines = lines_in_part_;
+  part.text_size = text_size_in_hand_;
+  // A spilled body lies whole at the end of the scratch file already.
+  held_.Finish();
+  if (held_.spilled()) {
+    part.offset = held_.spill_offset();
+  } else {
+    scratch_.Append(held_.bytes(), part.offset);
+  }
+  held_.Release();
   parts_.push_back(part);
   set_lines_[part.set] += part.lines;
   lines_in_part_ = 0;
 }
 
 void PartStore::DropPart() {
-  text_.CutBack(part_offset_);
+  held_.Clear();
   lines_in_part_ = 0;
 }
 
@@ -53,8 +62,12 @@ std::uint32_t PartStore::SetOf(const TrailerFields& fields) {
   return entry->second;
 }
 
-bool PartStore::CopyPart(const Part& part, TextWriter& to) {
-  return part.bytes == 0 || text_.CopyRegion(part.offset, part.bytes, to);
+bool PartStore::GivePart(const Part& part, PartAssembly& to) {
+  to.BeginPart(part.file, part.text_size);
+  if (!to.TakeBody(scratch_, part.offset, part.bytes)) return false;
+  to.AddLines(part.lines);
+  to.EndPart(FieldsOf(part));
+  return true;
 }
 
 TrailerFields PartStore::FieldsOf(const Part& part) const {

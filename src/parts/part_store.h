@@ -3,7 +3,8 @@
 // a recover of many sets reads each file once into the store and then
 // gathers each set from it (part_assembly.h), so that its time grows with
 // the input and not with the number of sets. The body lines of the part in
-// hand go straight to the end of the scratch file.
+// hand are held (held_body.h) and go to the end of the scratch file at its
+// trailer.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "parts/held_body.h"
 #include "parts/part_assembly.h"
 #include "parts/trailer_fields.h"
+#include "platform/files/region_file.h"
 #include "platform/files/text_file.h"
 
 namespace dovetrax {
@@ -27,16 +30,17 @@ class PartStore {
     std::uint64_t offset = 0;  // in the scratch file
     std::uint64_t bytes = 0;
     std::uint64_t lines = 0;
+    std::optional<std::uint64_t> text_size;  // as its header gives it
   };
 
   // Makes the scratch file; false when it cannot be made.
   bool Start();
-  bool started() const { return text_.is_open(); }
+  bool started() const { return scratch_.is_open(); }
   // Where the part in hand writes its body lines.
-  TextWriter& text() { return text_; }
+  LineSink& text() { return held_; }
 
   // The same calls as PartAssembly's, so that one reading serves both.
-  void BeginPart(std::uint32_t file);
+  void BeginPart(std::uint32_t file, std::optional<std::uint64_t> text_size = std::nullopt);
   void AddLines(std::uint64_t count) { lines_in_part_ += count; }
   void EndPart(const TrailerFields& fields);
   // The lines since the header were no part: they go.
@@ -53,24 +57,26 @@ class PartStore {
   const std::vector<SetKey>& sets() const { return sets_; }
   const std::vector<Part>& parts() const { return parts_; }
 
-  // Puts the part's body lines at the end of `to`; false on an error.
-  bool CopyPart(const Part& part, TextWriter& to);
+  // Hands the part to `to` as if it were read there; false when its body
+  // could not be read back.
+  bool GivePart(const Part& part, PartAssembly& to);
   // The fields the part's trailer carried.
   TrailerFields FieldsOf(const Part& part) const;
 
   // False when any write to the scratch file failed.
-  bool good() const { return !text_.failed(); }
+  bool good() const { return !scratch_.failed() && !held_.failed(); }
 
  private:
   std::uint32_t SetOf(const TrailerFields& fields);
 
-  TextWriter text_;
+  RegionFile scratch_;
+  HeldBody held_{scratch_};
   std::vector<SetKey> sets_;
   std::unordered_map<std::string, std::uint32_t> set_index_;
   std::vector<Part> parts_;
   std::vector<std::uint64_t> set_lines_;  // body lines stored of each set
   std::uint32_t file_in_hand_ = 0;
-  std::uint64_t part_offset_ = 0;
+  std::optional<std::uint64_t> text_size_in_hand_;
   std::uint64_t lines_in_part_ = 0;
 };
 

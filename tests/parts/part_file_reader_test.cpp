@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 struct Record : PartEvents {
   Lines said;
   std::string set_name;
-  void PartStarts() override { said.push_back("start"); }
+  void PartStarts(const ShortText&) override { said.push_back("start"); }
   bool BodyLine(std::string_view line) override {
     said.push_back("body " + std::string(line));
     return true;

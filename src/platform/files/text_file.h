@@ -30,7 +30,20 @@ namespace dovetrax {
 // The readers and the writer move data in blocks of this size.
 inline constexpr std::size_t kTextBlockSize = 64 * 1024;
 
-class TextWriter;
+// Where a copy of lines goes: a text writer, or the held body of a part.
+// Lines are written with CR LF after them.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // False once a write has failed (and every later one too).
+  virtual bool WriteLine(std::string_view line) = 0;
+  // Bytes that AppendLineBytes takes now; 0 when nothing can be written.
+  virtual std::size_t BlockRoom() const = 0;
+  // Puts bytes that are whole lines with their CR LF in, as WriteLine of
+  // each would; at most BlockRoom() of them.
+  virtual void AppendLineBytes(const char* bytes, std::size_t size) = 0;
+  virtual bool failed() const = 0;
+};
 
 enum class LineEnds : std::uint8_t {
   kCarriageReturn,  // a line ends at CR (an LF right after it is taken too)
@@ -68,7 +81,7 @@ class TextReader {
   // line: AtEnd() and ReadLine go on from there. It also stops after a line
   // whose write failed.
   static constexpr int kNoStop = -1;
-  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before = kNoStop,
+  std::uint64_t CopyLines(LineSink& out, std::uint64_t max_lines, int stop_before = kNoStop,
                           std::size_t only_length = 0);
   // The bytes read ahead and not yet taken: right after an open with
   // LineEnds::kAny, the file's first block (after a byte order mark).
@@ -82,7 +95,7 @@ class TextReader {
   std::unique_ptr<Impl> impl_;
 };
 
-class TextWriter {
+class TextWriter final : public LineSink {
  public:
   TextWriter();
   ~TextWriter();
@@ -104,35 +117,16 @@ class TextWriter {
   // the file's place; links are never written through.
   bool refused_link() const;
   // Buffered; false once a write has failed (and every later one too).
-  bool WriteLine(std::string_view line);
+  bool WriteLine(std::string_view line) override;
   // Writes out what is buffered and closes; false when any write failed.
   bool Close();
-  bool failed() const;
+  bool failed() const override;
   // Bytes that still fit in the block in hand without a write to the file;
   // 0 when the file is not open or a write has failed.
-  std::size_t BlockRoom() const;
+  std::size_t BlockRoom() const override;
   // Puts bytes that are whole lines with their CR LF into the block, as
   // WriteLine of each would; at most BlockRoom() of them.
-  void AppendLineBytes(const char* bytes, std::size_t size);
-
-  // Regions of what was written, for a file that keeps pieces and moves
-  // them about (the recover job's NAME.VEK and its scratch file):
-  // Makes a scratch file (scratch_file.h) the writer's file.
-  bool CreateScratch();
-  // Where the next line goes: the bytes in the file and in the block.
-  std::uint64_t Offset() const;
-  // Writes the block out and cuts the file back to `offset` bytes, where
-  // the next line then goes; false on an error.
-  bool CutBack(std::uint64_t offset);
-  // Appends `size` bytes of this file, from `offset`, to `to`; false on an
-  // error (the failing writer reports failed()).
-  bool CopyRegion(std::uint64_t offset, std::uint64_t size, TextWriter& to);
-  // Reads `size` bytes of this file from `offset` into `bytes`, after the
-  // block is written out; false on an error.
-  bool ReadRegion(std::uint64_t offset, char* bytes, std::size_t size);
-  // True when `size` bytes of this file from `offset` and of `other` from
-  // `other_offset` are the same; false when they differ or cannot be read.
-  bool SameRegion(std::uint64_t offset, TextWriter& other, std::uint64_t other_offset, std::uint64_t size);
+  void AppendLineBytes(const char* bytes, std::size_t size) override;
 
  private:
   struct Impl;

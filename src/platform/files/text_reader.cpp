@@ -195,7 +195,7 @@ struct TextReader::Impl {
     return {length + 2, length};
   }
 
-  std::uint64_t CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before, std::size_t only_length) {
+  std::uint64_t CopyLines(LineSink& out, std::uint64_t max_lines, int stop_before, std::size_t only_length) {
     std::uint64_t copied = 0;
     if (pending_empty_lines > 0) return 0;
     while (copied < max_lines) {
@@ -280,7 +280,7 @@ bool TextReader::Adopt(int fd, LineEnds ends) { return impl_->Start(fd, ends); }
 bool TextReader::is_open() const { return impl_->fd >= 0; }
 bool TextReader::AtEnd() { return impl_->AtEnd(); }
 void TextReader::ReadLine(ShortText& line) { impl_->ReadLine(line); }
-std::uint64_t TextReader::CopyLines(TextWriter& out, std::uint64_t max_lines, int stop_before,
+std::uint64_t TextReader::CopyLines(LineSink& out, std::uint64_t max_lines, int stop_before,
                                     std::size_t only_length) {
   return impl_->CopyLines(out, max_lines, stop_before, only_length);
 }

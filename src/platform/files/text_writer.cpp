@@ -8,11 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/files/descriptor_io.h"
 #include "platform/files/file_open.h"
-#include "platform/files/scratch_file.h"
 #include "platform/files/text_file.h"
 
 namespace dovetrax {
@@ -24,8 +22,8 @@ constexpr char kEndOfFileMark = 26;
 constexpr off_t kMarkSearchLength = 128;
 
 // Cuts the file at the first Ctrl-Z of its last 128 bytes, if there is one,
-// and leaves the file offset at the (new) end, which `end_offset` is told.
-bool CutAtEndOfFileMark(int fd, std::uint64_t& end_offset) {
+// and leaves the file offset at the (new) end.
+bool CutAtEndOfFileMark(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return false;
   const off_t size = info.st_size;
@@ -40,7 +38,6 @@ bool CutAtEndOfFileMark(int fd, std::uint64_t& end_offset) {
       if (::ftruncate(fd, end) != 0) return false;
     }
   }
-  end_offset = static_cast<std::uint64_t>(end);
   return ::lseek(fd, end, SEEK_SET) == end;
 }
 
@@ -57,34 +54,14 @@ struct TextWriter::Impl {
   std::unique_ptr<WriteBlock> block{new WriteBlock};
   char* const buffer = block->bytes;
   std::size_t used = 0;
-  std::uint64_t written = 0;  // bytes in the file, where the block goes
   bool failed = false;
   bool refused_link = false;
 
   void Flush() {
     if (used > 0 && !failed) {
-      if (WriteAll(fd, buffer, used)) {
-        written += used;
-      } else {
-        failed = true;
-      }
+      if (!WriteAll(fd, buffer, used)) failed = true;
     }
     used = 0;
-  }
-
-  // Reads `size` bytes from `offset` into `bytes`, after the block is out.
-  bool ReadBack(std::uint64_t offset, char* bytes, std::size_t size) {
-    Flush();
-    if (failed) return false;
-    while (size > 0) {
-      const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;
-      bytes += got;
-      offset += static_cast<std::uint64_t>(got);
-      size -= static_cast<std::size_t>(got);
-    }
-    return true;
   }
 
   bool WriteLine(std::string_view line) {
@@ -95,7 +72,6 @@ struct TextWriter::Impl {
     if (length > kTextBlockSize) {
       // Longer than a block: written straight from the caller's text.
       if (!WriteAll(fd, line.data(), line.size()) || !WriteAll(fd, "\r\n", 2)) failed = true;
-      written += length;
       return !failed;
     }
     std::memcpy(buffer + used, line.data(), line.size());
@@ -120,14 +96,12 @@ struct TextWriter::Impl {
     return !failed;
   }
 
-  // `at`: the file offset the descriptor stands at, where writing goes on.
-  bool Start(int opened, std::uint64_t at = 0) {
+  bool Start(int opened) {
     refused_link = opened < 0 && errno == ELOOP;
     Close();
     failed = false;
     used = 0;
     fd = opened;
-    written = at;
     return fd >= 0;
   }
 };
@@ -135,24 +109,20 @@ struct TextWriter::Impl {
 TextWriter::TextWriter() : impl_(std::make_unique<Impl>()) {}
 TextWriter::~TextWriter() { impl_->Close(); }
 
-// Open for reading too, so that regions written can be read back.
 bool TextWriter::Create(const ShortText& name) {
   return impl_->Start(OpenFileForWriting(name.str(), O_RDWR, O_CREAT | O_TRUNC));
 }
-
-bool TextWriter::CreateScratch() { return impl_->Start(CreateScratchFile()); }
 
 bool TextWriter::CreateResolved(const std::string& path) { return impl_->Start(CreateResolvedForWriting(path)); }
 
 bool TextWriter::OpenAppend(const ShortText& name) {
   int fd = OpenFileForWriting(name.str(), O_RDWR, O_CREAT);
-  std::uint64_t end = 0;
-  if (fd >= 0 && !CutAtEndOfFileMark(fd, end)) {
+  if (fd >= 0 && !CutAtEndOfFileMark(fd)) {
     ::close(fd);
     fd = -1;
     errno = EIO;
   }
-  return impl_->Start(fd, end);
+  return impl_->Start(fd);
 }
 
 bool TextWriter::is_open() const { return impl_->fd >= 0; }
@@ -162,62 +132,5 @@ bool TextWriter::Close() { return impl_->Close(); }
 bool TextWriter::failed() const { return impl_->failed; }
 std::size_t TextWriter::BlockRoom() const { return impl_->BlockRoom(); }
 void TextWriter::AppendLineBytes(const char* bytes, std::size_t size) { impl_->AppendLineBytes(bytes, size); }
-
-std::uint64_t TextWriter::Offset() const { return impl_->written + impl_->used; }
-
-bool TextWriter::CutBack(std::uint64_t offset) {
-  Impl& w = *impl_;
-  if (w.fd < 0) return false;
-  w.Flush();
-  if (w.failed) return false;
-  if (offset > w.written || ::ftruncate(w.fd, static_cast<off_t>(offset)) != 0 ||
-      ::lseek(w.fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
-    w.failed = true;
-    return false;
-  }
-  w.written = offset;
-  return true;
-}
-
-// Through the receiving writer's block: read into it, then written out.
-bool TextWriter::CopyRegion(std::uint64_t offset, std::uint64_t size, TextWriter& to) {
-  Impl& from = *impl_;
-  Impl& out = *to.impl_;
-  if (from.fd < 0 || out.fd < 0 || &from == &out) return false;
-  while (size > 0) {
-    out.Flush();
-    if (out.failed) return false;
-    const std::size_t piece = size < kTextBlockSize ? static_cast<std::size_t>(size) : kTextBlockSize;
-    if (!from.ReadBack(offset, out.buffer, piece)) {
-      from.failed = true;
-      return false;
-    }
-    out.used = piece;
-    offset += piece;
-    size -= piece;
-  }
-  return true;
-}
-
-bool TextWriter::ReadRegion(std::uint64_t offset, char* bytes, std::size_t size) {
-  return impl_->fd >= 0 && impl_->ReadBack(offset, bytes, size);
-}
-
-bool TextWriter::SameRegion(std::uint64_t offset, TextWriter& other, std::uint64_t other_offset,
-                            std::uint64_t size) {
-  std::vector<char> mine(kTextBlockSize);
-  std::vector<char> theirs(kTextBlockSize);
-  while (size > 0) {
-    const std::size_t piece = size < kTextBlockSize ? static_cast<std::size_t>(size) : kTextBlockSize;
-    if (!impl_->ReadBack(offset, mine.data(), piece) || !other.impl_->ReadBack(other_offset, theirs.data(), piece) ||
-        std::memcmp(mine.data(), theirs.data(), piece) != 0) {
-      return false;
-    }
-    offset += piece;
-    other_offset += piece;
-    size -= piece;
-  }
-  return true;
-}
 
 }  // namespace dovetrax
