@@ -620,7 +620,7 @@ class Deliveries:
         return self.order.index(self.names[0]) + 1, self.order.index(self.names[-1]) + 1
 
 
-def bench_order(tools, place, size_mib, runs):
+def bench_order(tools, place, where, size_mib, runs):
     top = os.path.join(place, "order")
     source = os.path.join(top, "data.bin")
     os.makedirs(top)
@@ -641,11 +641,11 @@ def bench_order(tools, place, size_mib, runs):
         for folder in (d.numbered, d.shuffled, d.mailbox):
             check_same(source, restored[folder], folder)
         print_pair(f"recover data.!* vs recover data, K={k}", listed, by_name, 1.1,
-                   f"recover data.!* (the shell's order) vs recover data, {size_mib} MiB K={k}")
+                   f"recover data.!* (the shell's order) vs recover data, {where}, {size_mib} MiB K={k}")
         print_pair(f"shuffled in one file vs recover data, K={k}", shuffled, by_name, 1.3,
-                   f"parts shuffled into one file vs recover data, {size_mib} MiB K={k}")
+                   f"parts shuffled into one file vs recover data, {where}, {size_mib} MiB K={k}")
         print_pair(f"shuffled mailbox vs recover data, K={k}", mailbox, by_name, 1.5,
-                   f"a shuffled mailbox vs recover data, {size_mib} MiB K={k}")
+                   f"a shuffled mailbox vs recover data, {where}, {size_mib} MiB K={k}")
         cat = alternate([(f"exec cat box.mbox > /dev/null", None, {"cwd": d.mailbox})], top, runs)[0]
         print_pair(f"shuffled mailbox vs cat of it, K={k}", mailbox, cat)
         shutil.rmtree(os.path.join(top, f"k{k}"))
@@ -873,8 +873,11 @@ def main():
             if "parts" in only and where == "tmpfs":
                 bench_parts(tools, place, where, args.runs)
         if "order" in only:
-            print(f"one set from files in any order, {args.order_mib} MiB, on the disk: {places.disk}")
-            bench_order(tools, places.disk, args.order_mib, args.runs)
+            for where, place in (("disk", places.disk), ("tmpfs", places.tmpfs)):
+                print(f"one set from files in any order, {args.order_mib} MiB, on the {where}: "
+                      + (place if place else places.tmpfs_note))
+                if place:
+                    bench_order(tools, place, where, args.order_mib, args.runs)
         if "frame" in only:
             print("the real program on a pseudo-terminal, on the disk")
             bench_first_frame(tools, places.disk, 20)

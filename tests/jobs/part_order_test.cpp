@@ -209,7 +209,7 @@ TEST_F(PartOrderTest, WhatCameStaysInNameVekUpToTheFirstMissingPart) {
 
   EXPECT_FALSE(RecoverFiles(run, {"parts.txt"}).done);
 
-  EXPECT_EQ(Read("parts.VEK"), body_texts_[0] + body_texts_[1]);
+  EXPECT_EQ(Read("DEMO.VEK"), body_texts_[0] + body_texts_[1]);
 }
 
 // The real split and vek, and the file recovered four ways.
