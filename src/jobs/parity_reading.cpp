@@ -33,7 +33,7 @@ class SetEvents : public PartEvents {
   }
   void EndFile() { parity_.EndPart(); }
 
-  void PartStarts() override {
+  void PartStarts(const ShortText&) override {
     body_.clear();
     meter_.Begin();
     parity_.EndPart();

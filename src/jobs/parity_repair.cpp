@@ -15,6 +15,7 @@
 #include "parts/part_name.h"
 #include "parts/trailer_fields.h"
 #include "platform/files/file_exists.h"
+#include "platform/files/region_file.h"
 #include "platform/files/text_file.h"
 #include "text/decimal_text.h"
 #include "text/text_utils.h"
@@ -35,7 +36,7 @@ struct Spilled {
 };
 
 // Writes the body's lines to `out`; the number of lines.
-std::uint64_t WriteBody(TextWriter& out, std::string_view body) {
+std::uint64_t WriteBody(LineSink& out, std::string_view body) {
   std::uint64_t lines = 0;
   while (!body.empty()) {
     const std::size_t end = body.find("\r\n");
@@ -43,6 +44,13 @@ std::uint64_t WriteBody(TextWriter& out, std::string_view body) {
     body.remove_prefix(end == std::string_view::npos ? body.size() : end + 2);
     ++lines;
   }
+  return lines;
+}
+
+// The lines of a body: each ends in CR LF.
+std::uint64_t LineCount(std::string_view body) {
+  std::uint64_t lines = 0;
+  for (std::size_t at = 0; (at = body.find("\r\n", at)) != std::string_view::npos; at += 2) ++lines;
   return lines;
 }
 
@@ -133,7 +141,7 @@ ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity
       repair.outcome = ParityRepair::Outcome::kTooFew;
       return repair;
     }
-    TextWriter spill;
+    RegionFile spill;
     if (!spill.CreateScratch()) return failed_on(ParityRepair::Outcome::kUnwritable, g.text_file);
     std::vector<Spilled> spilled;
     for (const std::vector<std::size_t>& pass : RebuildPasses(repair.plan, ParityMemoryBudget())) {
@@ -150,9 +158,10 @@ ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity
         return repair;
       }
       for (const std::uint32_t number : rebuilder.rebuilt()) {
-        const std::uint64_t offset = spill.Offset();
-        const std::uint64_t lines = WriteBody(spill, rebuilder.Body(number));
-        spilled.push_back(Spilled{number, offset, spill.Offset() - offset, lines});
+        const std::string_view body = rebuilder.Body(number);
+        std::uint64_t offset = 0;
+        spill.Append(body, offset);
+        spilled.push_back(Spilled{number, offset, body.size(), LineCount(body)});
       }
     }
     if (spill.failed() || !fresh.assembly.Start(fresh.text_file)) {
@@ -162,7 +171,9 @@ ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity
     fresh.files.push_back("parity");
     for (const Spilled& part : spilled) {
       fresh.assembly.BeginPart(0);
-      spill.CopyRegion(part.offset, part.bytes, fresh.assembly.text());
+      if (!fresh.assembly.TakeBody(spill, part.offset, part.bytes)) {
+        return failed_on(ParityRepair::Outcome::kUnwritable, g.text_file);
+      }
       fresh.assembly.AddLines(part.lines);
       fresh.assembly.EndPart(FieldsOf(key, part.number));
       repair.rebuilt.push_back(part.number);
