@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "jobs/archive_unpack.h"
 #include "jobs/file_scan.h"
 #include "jobs/inline_parity.h"
 #include "jobs/parity_audit.h"
@@ -213,44 +214,6 @@ void ReportConverterFailed(Gathering& g, const std::string& converter_report, bo
   if (!parts_named) NameDamagedParts(g, converter_report);
 }
 
-// False when the archiver had to be stopped from the keyboard; the job
-// then fails with that message.
-bool RunArchiver(Gathering& g, const ShortText& title, const ShortText& program,
-                 const std::vector<std::string>& arguments) {
-  g.job.report.OpenArchiver(title);
-  const LaunchResult archiver = RunExternal(g.job, program, arguments, false);
-  g.job.report.CloseArchiver();
-  if (g.job.report.StopRequested()) return false;
-  if (archiver.stopped) g.Fail(StoppedMessage(program));
-  return !archiver.stopped;
-}
-
-// An archiver would read these as a pattern and unpack whatever matches.
-bool ReadsAsPattern(const ShortText& name) { return name.view().find_first_of("*?[") != std::string_view::npos; }
-
-// A ZIP or ARJ archive that came back is unpacked: the file the converter
-// restored, by the name it lies under, never the trailer's word and never a
-// pattern. Whether the archiver was found or how it ended does not change
-// the outcome, unless it had to be stopped (false).
-bool Unpack(Gathering& g, const ShortText& restored) {
-  if (restored.empty()) return true;
-  const ShortText extension = ArchiveExtension(restored);
-  const bool zip = extension == "ZIP";
-  if (!zip && extension != "ARJ") return true;
-  const ShortText title = zip ? " PKWARE " : " ARJ ";
-  const ShortText program = zip ? "PKUNZIP.EXE" : "ARJ.EXE";
-  if (ReadsAsPattern(restored)) {
-    g.job.report.OpenArchiver(title);
-    g.job.report.ProgramRefused(FatalMessage("F(10)", "can't unpack: " + restored));
-    g.job.report.CloseArchiver();
-    return true;
-  }
-  std::vector<std::string> arguments;
-  if (!zip) arguments.emplace_back("x");
-  arguments.push_back(ArchiverFileArgument(restored).str());
-  return RunArchiver(g, title, program, arguments);
-}
-
 // Copies left out for another that differs from them (the damaged one of
 // a sound and a damaged copy), named on the parts line when nothing else
 // stands there.
@@ -386,7 +349,7 @@ bool Conclude(Gathering& g, bool gathered, const ShortText& stem, bool numbered,
   }
   switch (verdict) {
     case Verdict::kDone:
-      return !set->job.unpack || Unpack(*set, restored);
+      return !set->job.unpack || UnpackArchive(set->job, restored);
     case Verdict::kBadChecksum:
       ReportBadChecksum(*set, use.parts_named);
       return false;

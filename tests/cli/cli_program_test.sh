@@ -79,7 +79,7 @@ mkdir byname
 cp sent/DEMO.!* byname/
 (cd byname && "$bin/dovetrax" recover --no-unpack DEMO 2>../recover.err) || fail "recover by name: $(cat recover.err)"
 cmp -s byname/DEMO.ZIP sent/DEMO.ZIP || fail "recover by name: DEMO.ZIP differs"
-[ -e byname/payload.bin ] && fail "--no-unpack unpacked the archive"
+if [ -e byname/payload.bin ] || [ -e byname/DEMO ]; then fail "--no-unpack unpacked the archive"; fi
 [ -e byname/DEMO.VEK ] && fail "recover left DEMO.VEK"
 
 # From files of other names given in a shuffled order; the archive unpacked.
@@ -91,7 +91,8 @@ for part in $parts; do
 done
 (cd mail && "$bin/dovetrax" recover $(ls | shuf) 2>../files.err) || fail "recover from files: $(cat files.err)"
 cmp -s mail/DEMO.ZIP sent/DEMO.ZIP || fail "recover from files: DEMO.ZIP differs"
-cmp -s mail/payload.bin src/payload.bin || fail "recover from files: the archive was not unpacked"
+cmp -s mail/DEMO/payload.bin src/payload.bin || fail "recover from files: the archive was not unpacked into DEMO/"
+grep -qxF "DOVETRAX: unpacked into DEMO/" files.err || fail "no line names the folder: $(cat files.err)"
 
 # Two sets in one mailbox, their parts shuffled together: both recovered.
 mkdir mailbox other

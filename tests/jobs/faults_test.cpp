@@ -633,7 +633,7 @@ TEST_F(faults, RecordedNamesNeverLeadOutOfTheCurrentDirectory) {
       // The trailer's word is not what is unpacked: the restored file is.
       {"an archive named out of the directory in the trailer", "escape.bin", "../../ESCAPE.ZIP", "escape.bin", ""},
       {"an archive named in the trailer beside one restored", "escape.zip", "../../OTHER.ZIP", "escape.zip",
-       "[escape.zip]\n"},
+       "[escape.zip]\n[-d]\n[escape]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -682,15 +682,15 @@ TEST_F(faults, TheArchiverUnpacksTheRestoredFileAndNoOther) {
     std::string text;      // the VEK text the parts carry
     std::string trailer;   // word 12 of the trailer
     std::string restored;  // the file vek makes here
-    bool unpacked;         // sent.txt comes out
+    std::string unpacked;  // where sent.txt comes out; empty: nowhere
   };
   const std::vector<Case> cases = {
       {"a hidden name restored with an underscore", WithRecordedName(Encode("sent.zip", Read(Root("sent.zip"))), ".HID.ZIP"),
-       ".HID.ZIP", "_HID.ZIP", true},
+       ".HID.ZIP", "_HID.ZIP", "_HID/sent.txt"},
       {"a text under a trailer that names the user's archive", Encode("README.TXT", "read me\r\n"), "MINE.ZIP",
-       "README.TXT", false},
+       "README.TXT", ""},
       {"the user's archive in another letter case beside", Encode("DATA.ZIP", Read(Root("sent.zip"))), "DATA.ZIP",
-       "DATA.ZIP", true},
+       "DATA.ZIP", "DATA/sent.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -703,8 +703,14 @@ TEST_F(faults, TheArchiverUnpacksTheRestoredFileAndNoOther) {
 
     ExpectDone();
     EXPECT_TRUE(Exists(c.restored));
-    EXPECT_EQ(Exists("sent.txt"), c.unpacked);
-    EXPECT_FALSE(Exists("mine.txt")) << "the user's archive was unpacked";
+    std::vector<std::string> unpacked;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+      if (entry.path().filename() == "sent.txt" || entry.path().filename() == "mine.txt") {
+        unpacked.push_back(entry.path().lexically_relative(".").string());
+      }
+    }
+    EXPECT_EQ(unpacked, c.unpacked.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unpacked})
+        << "only what was sent is unpacked, into its own folder";
     ExpectUnchanged(users);
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
   }

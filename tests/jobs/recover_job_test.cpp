@@ -645,23 +645,27 @@ struct ArchiveCase {
 
 TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
   const std::vector<ArchiveCase> cases = {
-      {"DATA.zip", "DATA.zip", "unzip", " PKWARE ", "[DATA.zip]\n"},
-      {"DATA.ARJ", "DATA.ARJ", "arj", " ARJ ", "[x]\n[DATA.ARJ]\n"},
+      // Into a new folder named after the archive's stem.
+      {"DATA.zip", "DATA.zip", "unzip", " PKWARE ", "[DATA.zip]\n[-d]\n[DATA]\n"},
+      {"DATA.ARJ", "DATA.ARJ", "arj", " ARJ ", "[x]\n[DATA.ARJ]\n[DATA/]\n"},
       // The name is all that follows "Prg:", so a name with blanks survives.
-      {"MY FILE.ZIP", "MY FILE.ZIP", "unzip", " PKWARE ", "[MY FILE.ZIP]\n"},
+      {"MY FILE.ZIP", "MY FILE.ZIP", "unzip", " PKWARE ", "[MY FILE.ZIP]\n[-d]\n[MY FILE]\n"},
       {"DATA.LZH", "DATA.LZH", "", "", ""},
       {"DATA.TXT", "DATA.TXT", "", "", ""},
-      // No dot: the first three characters decide.
-      {"ZIPPED", "ZIPPED", "unzip", " PKWARE ", "[ZIPPED]\n"},
+      // No dot: the first three characters decide; the stem is the archive's
+      // own name, so the folder takes " (2)".
+      {"ZIPPED", "ZIPPED", "unzip", " PKWARE ", "[ZIPPED]\n[-d]\n[ZIPPED (2)]\n"},
       // An archiver never takes the name for an option.
-      {"-rf.zip", "-rf.zip", "unzip", " PKWARE ", "[./-rf.zip]\n"},
+      {"-rf.zip", "-rf.zip", "unzip", " PKWARE ", "[./-rf.zip]\n[-d]\n[./-rf]\n"},
       // The file the converter restored is unpacked, by the name it lies
       // under; the trailer's word decides nothing.
-      {"../../EVIL.ZIP", "EVIL.ZIP", "unzip", " PKWARE ", "[EVIL.ZIP]\n"},
+      {"../../EVIL.ZIP", "EVIL.ZIP", "unzip", " PKWARE ", "[EVIL.ZIP]\n[-d]\n[EVIL]\n"},
       {"MINE.ZIP", "README.TXT", "", "", "", {"MINE.ZIP"}},
-      {"*.ZIP", "NEW.ZIP", "unzip", " PKWARE ", "[NEW.ZIP]\n", {"OLD.ZIP"}},
-      {".HID.ZIP", "_HID.ZIP", "unzip", " PKWARE ", "[_HID.ZIP]\n"},
-      {"DATA.ZIP", "DATA.ZIP", "unzip", " PKWARE ", "[DATA.ZIP]\n", {"data.zip"}},
+      {"*.ZIP", "NEW.ZIP", "unzip", " PKWARE ", "[NEW.ZIP]\n[-d]\n[NEW]\n", {"OLD.ZIP"}},
+      {".HID.ZIP", "_HID.ZIP", "unzip", " PKWARE ", "[_HID.ZIP]\n[-d]\n[_HID]\n"},
+      {"DATA.ZIP", "DATA.ZIP", "unzip", " PKWARE ", "[DATA.ZIP]\n[-d]\n[DATA]\n", {"data.zip"}},
+      // A name taken, in any letter case, gives the next folder.
+      {"DATA.ZIP", "DATA.ZIP", "unzip", " PKWARE ", "[DATA.ZIP]\n[-d]\n[DATA (3)]\n", {"data", "DATA (2)"}},
       {"DATA.ZIP", "", "", "", "", {"DATA.ZIP"}},
       // A name that an archiver reads as a pattern is not handed over.
       {"A*.ZIP", "A*.ZIP", "", " PKWARE ", "", {"AB.ZIP"}, "DOVETRAX: F(10) Fata error!   can't unpack: A*.ZIP"},
@@ -699,6 +703,8 @@ TEST_F(RecoverJobTest, ZipAndArjArchivesAreUnpackedOnTheArchiverScreen) {
     } else {
       EXPECT_FALSE(Archiver().has_value());
     }
+    // A folder the archiver put nothing into goes again.
+    for (const auto& entry : fs::directory_iterator(".")) EXPECT_FALSE(entry.is_directory()) << entry.path();
     ExpectClosedAndRestored(before);
   }
 }
@@ -808,14 +814,16 @@ TEST_F(RoundTripTest, ZipArchiveUnpackedByUnzip) {
   SplitAndRecover("DATA.ZIP", "DATA", 4);
 
   EXPECT_EQ(Read("DATA.ZIP"), Read(Root("work/DATA.ZIP")));
-  EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
-  EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
+  EXPECT_EQ(Read("DATA/a.txt"), Read(Root("orig/a.txt")));
+  EXPECT_TRUE(Read("DATA/b.bin") == Read(Root("orig/b.bin")));
+  EXPECT_FALSE(Exists("a.txt"));
   ASSERT_TRUE(Archiver().has_value());
   EXPECT_EQ(ScreenText(Archiver()->screen, 35, 1, 8), " PKWARE ");
 }
 
-// A recovered archive can put programs in the current directory; the next
-// job still runs the converter it is meant to.
+// A recovered archive puts its programs in a folder of its own, and where
+// they stand in the current directory the next job still runs the
+// converter it is meant to.
 TEST_F(RoundTripTest, ProgramsUnpackedHereAreNeverRun) {
   const std::string ran = Root("planted.ran");
   for (const char* name : {"vek", "unzip", "VEK.COM", "PKUNZIP.EXE"}) {
@@ -826,7 +834,9 @@ TEST_F(RoundTripTest, ProgramsUnpackedHereAreNeverRun) {
         "' vek unzip VEK.COM PKUNZIP.EXE a.txt");
 
   SplitAndRecover("DATA.ZIP", "DATA", 4);
-  ASSERT_TRUE(IsExecutable("vek") && IsExecutable("unzip")) << "the archive put its programs here";
+  EXPECT_FALSE(Exists("vek") || Exists("unzip"));
+  ASSERT_TRUE(IsExecutable("DATA/vek") && IsExecutable("DATA/unzip")) << "the archive put its programs there";
+  fs::current_path("DATA");
   backend_.Forget();
   SplitJob(job_, "a.txt", "", 4);
 
@@ -841,8 +851,9 @@ TEST_F(RoundTripTest, ArjArchiveUnpackedByArj) {
 
   SplitAndRecover("DATA.ARJ", "DATA", 4);
 
-  EXPECT_EQ(Read("a.txt"), Read(Root("orig/a.txt")));
-  EXPECT_TRUE(Read("b.bin") == Read(Root("orig/b.bin")));
+  EXPECT_EQ(Read("DATA/a.txt"), Read(Root("orig/a.txt")));
+  EXPECT_TRUE(Read("DATA/b.bin") == Read(Root("orig/b.bin")));
+  EXPECT_FALSE(Exists("a.txt"));
   ASSERT_TRUE(Archiver().has_value());
   EXPECT_EQ(ScreenText(Archiver()->screen, 35, 1, 5), " ARJ ");
 }
