@@ -96,6 +96,7 @@ constexpr SequenceKey kSequences[] = {
 // xterm's modifier parameter is 1 + a sum of Shift 1, Alt 2, Ctrl 4 and
 // Meta 8. The BIOS has one code per key and modifier; where several are
 // held, Alt wins over Ctrl and Ctrl over Shift.
+constexpr unsigned kMostModifier = 256;
 constexpr int kShiftBit = 1;
 constexpr int kAltBits = 2 | 8;
 constexpr int kCtrlBit = 4;
@@ -184,6 +185,9 @@ Decoded NormaliseCsi(std::string_view params, char final, std::size_t length) {
   std::size_t count = 0;
   if (!ParseParameters(params, n, count)) return Unknown(length);
   const unsigned modifier = count >= 2 ? n[1] : 1;
+  // A modifier is 1 + a sum of bits below 256; a larger number is no key,
+  // and is never made a signed int.
+  if (modifier > kMostModifier) return Unknown(length);
   if (final == 'u' && count >= 1) return ModifiedCharacter(n[0], modifier, length);
   if (final == '~' && n[0] == 27 && count == 3) return ModifiedCharacter(n[2], modifier, length);
   if (count > 2) return Unknown(length);
@@ -218,9 +222,10 @@ Decoded DecodeSs3(std::string_view bytes) {
   while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') ++i;
   if (i == bytes.size()) return i >= kLongestSequence ? Unknown(i) : NeedMore();
   if (!IsFinalByte(bytes[i])) return Unknown(i);
-  int modifier = 1;
-  std::from_chars(bytes.data() + 2, bytes.data() + i, modifier);
-  return Lookup(std::string{'O', bytes[i]}, modifier, i + 1);
+  unsigned modifier = 1;
+  const auto [end, error] = std::from_chars(bytes.data() + 2, bytes.data() + i, modifier);
+  if ((i > 2 && error != std::errc()) || modifier > kMostModifier) return Unknown(i + 1);
+  return Lookup(std::string{'O', bytes[i]}, static_cast<int>(modifier), i + 1);
 }
 
 // ESC and a byte outside ASCII read: Alt with a character that no PC key

@@ -183,6 +183,16 @@ TEST(KeyDecoder, EscapeSequences) {
       {"\x1b[I", Unknown(3)},                           // focus in
       {"\x1bOz", Unknown(3)},                           //
       {"\x1b[1\r", Unknown(3)},                         // broken off: CR is not swallowed
+      // Numbers past any modifier or code: no key, and no overflow.
+      {"\x1b[1;2147483648A", Unknown(15)},
+      {"\x1b[1;4294967295A", Unknown(15)},
+      {"\x1b[1;4294967296A", Unknown(15)},               // past 32 bits
+      {"\x1b[5;2147483649~", Unknown(15)},
+      {"\x1b[120;2147483648u", Unknown(17)},
+      {"\x1b[27;2147483648;53~", Unknown(19)},
+      {"\x1b[4294967295;5u", Unknown(15)},               // no character of that code
+      {"\x1bO2147483648A", Unknown(13)},
+      {"\x1bO99999999999999999999A", Unknown(23)},       // past 32 bits
   };
   for (const Row& row : rows) {
     EXPECT_EQ(DecodeEscapeSequence(row.bytes), row.expected) << testing::PrintToString(std::string(row.bytes));
