@@ -38,6 +38,9 @@ What is measured:
   - a split of 64 MiB with 3 parity parts per group against the same split
     without parity, a recover that rebuilds 3 lost parts of that set
     against one with nothing lost;
+  - 1,000 one-part sets in one mailbox recovered in one run against 1,000
+    runs of vek decoding a text of the same size, the work that stays once
+    each set is gathered once;
   - the largest resident set of every job and every way parts come, from
     16 MiB to 1 GiB, told by the job itself at its exit (bench/peak_memory.c).
 
@@ -45,7 +48,7 @@ At the end every figure that has a goal stands in one table with its goal.
 
     bench/run.sh [--runs N] [--scan-runs 20] [--scan-mib 256] [--sizes 16,256]
                  [--memory-sizes 16,256,1024] [--disk FOLDER]
-                 [--only scan,jobs,fullscreen,stderr,order,copyrange,parts,frame,parity,memory]
+                 [--only scan,jobs,fullscreen,stderr,order,copyrange,parts,frame,parity,sets,memory]
 """
 import argparse
 import fcntl
@@ -72,7 +75,7 @@ KS = (60, 255)
 # The full-screen program's closing wait pauses this long before it first
 # looks at the keyboard, however soon the key comes: no part of the job.
 CLOSING_PAUSE_S = 0.1
-ALL = "scan,jobs,fullscreen,stderr,order,copyrange,parts,frame,parity,memory"
+ALL = "scan,jobs,fullscreen,stderr,order,copyrange,parts,frame,parity,sets,memory"
 
 
 class Sample:
@@ -704,6 +707,35 @@ def bench_parts(tools, place, where, runs):
     shutil.rmtree(top)
 
 
+# --- many sets in one mailbox -------------------------------------------------
+
+def bench_sets(tools, place, runs, count=1000):
+    """One small file's part under `count` trailer names in one mailbox:
+    `count` sets, each gathered, converted and restored (the same file,
+    which counts as done)."""
+    top = os.path.join(place, "sets")
+    sent, inbox, floor = folders(top, "sent", "inbox", "floor")
+    with open(os.path.join(sent, "F.TXT"), "w") as f:
+        f.write("the file sent\n")
+    subprocess.run([tools["dovetrax"], "split", "F.TXT"], cwd=sent, check=True, stderr=subprocess.DEVNULL)
+    part = open(os.path.join(sent, "F.!1"), "rb").read()
+    with open(os.path.join(inbox, "box.mbox"), "wb") as box:
+        for i in range(1, count + 1):
+            box.write(b"From sender@example.com Sat Jan  3 10:00:00 2026\n\n")
+            box.write(part.replace(b"Prg: F.TXT", b"Prg: F%04d.TXT" % i) + b"\n")
+    subprocess.run([tools["vek"], "F.TXT"], cwd=sent, check=True, stdout=subprocess.DEVNULL)
+    shutil.move(os.path.join(sent, "F.VEK"), os.path.join(floor, "F.VEK"))
+    vek = q(tools["vek"])
+    recover, vek_runs = alternate([
+        (f"exec {q(tools['dovetrax'])} recover box.mbox 2>/dev/null", remove(os.path.join(inbox, "F.TXT")),
+         {"cwd": inbox}),
+        (f"for i in $(seq {count}); do {vek} F.VEK >/dev/null; done", None, {"cwd": floor}),
+    ], top, runs)
+    print_pair(f"{count} sets in one mailbox vs {count} runs of vek", recover, vek_runs, 2.0,
+               f"recover of {count} one-part sets in one mailbox vs {count} runs of vek")
+    shutil.rmtree(top)
+
+
 # --- parity -------------------------------------------------------------------
 
 def bench_parity(tools, place, runs):
@@ -884,6 +916,9 @@ def main():
         if "parity" in only:
             print(f"parity, on the disk: {places.disk}")
             bench_parity(tools, places.disk, args.runs)
+        if "sets" in only:
+            print(f"many sets, on the disk: {places.disk}")
+            bench_sets(tools, places.disk, args.runs)
         if "memory" in only:
             print(f"peak memory, on the disk: {places.disk}")
             bench_memory(tools, places.disk, memory_sizes)
