@@ -80,7 +80,7 @@ bool UnpackArchive(JobRun& job, const ShortText& restored) {
   // it could not read); what an archiver put there stays.
   const bool empty = RemoveEmptyFolder(folder);
   if (job.report.StopRequested()) return false;
-  if (!empty) job.report.Message(MessageLine::kParts, "DOVETRAX: unpacked into " + folder + "/");
+  if (!empty) job.report.Note("DOVETRAX: unpacked into " + folder + "/");
   if (archiver.stopped) job.report.LastMessage(StoppedMessage(program));
   return !archiver.stopped;
 }

@@ -3,7 +3,8 @@
 // "HOLIDAY (2)/" when that name is taken), never into the current folder:
 // whatever paths the archive stores, the archiver puts nothing outside that
 // folder (both archivers take a stored "../" or "/" apart from the path they
-// are given). The message names the folder.
+// are given). A note names the folder; on the full screen the archiver's
+// own lines show it ("inflating: HOLIDAY/...").
 #pragma once
 
 #include "jobs/job_run.h"
