@@ -18,6 +18,7 @@
 #include "platform/printable_text.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
+#include "platform/system_clock.h"
 #include "text/text_utils.h"
 
 namespace dovetrax {
@@ -96,7 +97,8 @@ int Recover(const RecoverCommand& command, LineReport& report, const std::string
 }
 
 int RunCommand(const CommandLine& line, const std::string& program_folder) {
-  LineReport report(std::cerr, StandardErrorIsTerminal());
+  SystemClock clock;
+  LineReport report(std::cerr, StandardErrorIsTerminal(), &clock);
   report.SetVerbosity(line.verbosity);
   switch (line.action) {
     case CommandLine::Action::kSplit:

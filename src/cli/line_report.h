@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "jobs/job_report.h"
+#include "platform/backend.h"
 
 namespace dovetrax {
 
@@ -26,8 +27,12 @@ enum class Verbosity : std::uint8_t { kQuiet, kNormal, kVerbose };
 
 class LineReport : public JobReport {
  public:
-  // `progress`: draw the running count, redrawn in place on one line.
-  LineReport(std::ostream& out, bool progress) : out_(out), progress_(progress) {}
+  // `progress`: one progress line, redrawn in place, tells the step, the
+  // part, the bytes done of all, the rate and the time left, also while the
+  // converter runs. `clock` times the rate and keeps the redraws to ten a
+  // second; without it every change is drawn, without rate or time left.
+  LineReport(std::ostream& out, bool progress, Clock* clock = nullptr)
+      : out_(out), progress_(progress), clock_(clock) {}
 
   void SetVerbosity(Verbosity verbosity) { verbosity_ = verbosity; }
 
@@ -42,7 +47,7 @@ class LineReport : public JobReport {
   void End(bool succeeded, const ShortText& done_text) override;
   void Abandon() override { EraseProgress(); }
 
-  void State(const ShortText& text) override { Field("State", text); }
+  void State(const ShortText& text) override;
   void MainFile(const ShortText& name) override { Field("Main File", name); }
   void Destination(const ShortText& name) override { Field("Destination", name); }
   void PartFile(std::uint32_t number, const ShortText& name) override;
@@ -69,6 +74,14 @@ class LineReport : public JobReport {
   void Field(const std::string& label, std::string_view value);
   void Line(std::string_view text);
   void EraseProgress();
+  // A new step or count: the rate is measured afresh from here.
+  void StartMeasure();
+  // `done` bytes of `all` (0: not known) and the progress line redrawn
+  // when it is due (`now`: at once).
+  void Advance(std::uint64_t done, std::uint64_t all, bool now = false);
+  void DrawProgress();
+  std::string ProgressLine(std::uint64_t now_ms) const;
+  bool ShowsProgress() const { return progress_ && verbosity_ != Verbosity::kQuiet; }
 
   std::ostream& out_;
   const bool progress_;
@@ -77,6 +90,18 @@ class LineReport : public JobReport {
   std::vector<std::pair<std::string, std::string>> aliases_;
   std::map<std::string, std::string> shown_;  // each field's value as last written
   std::uint64_t total_lines_ = 0;
+  std::uint64_t file_bytes_ = 0;  // the File size field, in bytes
+  Clock* const clock_;
+  // What the progress line tells.
+  std::string step_;
+  std::uint32_t part_ = 0;
+  std::uint32_t parts_ = 0;
+  std::uint64_t done_ = 0;
+  std::uint64_t all_ = 0;
+  std::uint64_t measure_ms_ = 0;    // when the step's measure began
+  std::uint64_t measure_done_ = 0;  // and its bytes then
+  std::uint64_t drawn_ms_ = 0;
+  bool drawn_ = false;              // drawn since the measure began
   std::size_t progress_width_ = 0;  // of the progress line standing now; 0: none
 };
 

@@ -1,4 +1,5 @@
-// A report that passes every call on to another and keeps the last
+// A report that passes every call on to another (a new call of JobReport
+// is added here too) and keeps the last
 // failure message: a job that runs another job tells its own outcome from
 // what that job reported.
 #pragma once
@@ -35,6 +36,7 @@ class ForwardingReport : public JobReport {
     to_.Message(line, text);
   }
   void Note(const ShortText& text) override { to_.Note(text); }
+  void Parts(const PartsLine& line) override { to_.Parts(line); }
   std::size_t PartsWidth() const override { return to_.PartsWidth(); }
   void ProgramNotFound(const ShortText& message) override {
     last_ = message;
@@ -49,6 +51,7 @@ class ForwardingReport : public JobReport {
   }
   void OpenArchiver(const ShortText& title) override { to_.OpenArchiver(title); }
   void CloseArchiver() override { to_.CloseArchiver(); }
+  bool StopRequested() override { return to_.StopRequested(); }
 
  private:
   JobReport& to_;

@@ -72,12 +72,13 @@ bool ReadOutput(int fd, int wait_ms, PrintableStream& stream, const ShowOutput& 
 // Shows the output until the program has ended (and its output with it, or
 // kDrainMs after); stops it when a termination signal comes. The wait
 // status, or -1.
-int Relay(pid_t pid, int output, const ShowOutput& show, bool& stopped) {
+int Relay(pid_t pid, int output, const ShowOutput& show, const WatchProgram& watch, bool& stopped) {
   PrintableStream stream;
   bool open = true;
   int status = -1;
   for (;;) {
     if (open) open = ReadOutput(output, kPollMs, stream, show);
+    if (watch) watch(pid);
     if (signals::PendingTermination() != 0 && !stopped) {
       stopped = true;
       signals::StopRunningChild();  // reaps it
@@ -102,7 +103,8 @@ int Relay(pid_t pid, int output, const ShowOutput& show, bool& stopped) {
 
 }  // namespace
 
-ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show) {
+ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show,
+                            const WatchProgram& watch) {
   std::vector<std::string> arguments{path};
   arguments.insert(arguments.end(), args.begin(), args.end());
   std::vector<std::string> environment = ChildEnvironment({}, {});
@@ -153,7 +155,7 @@ ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::stri
   signals::SetRunningChild(pid);
   ProgramRun run;
   run.started = true;
-  const int status = Relay(pid, output_pipe[0], show, run.stopped);
+  const int status = Relay(pid, output_pipe[0], show, watch, run.stopped);
   signals::SetRunningChild(0);
   close(output_pipe[0]);
   run.exit_status = run.stopped ? 128 + SIGTERM : status == -1 ? -1 : ExitStatusOf(status);

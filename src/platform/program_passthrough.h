@@ -24,7 +24,11 @@
 namespace dovetrax {
 
 using ShowOutput = std::function<void(std::string_view)>;
+// Called with the program's process id at every look at its output (some
+// twenty times a second) while it runs, to watch how far it has come.
+using WatchProgram = std::function<void(int pid)>;
 
-ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show);
+ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show,
+                            const WatchProgram& watch = {});
 
 }  // namespace dovetrax

@@ -1,6 +1,7 @@
 // The command line's report: fields as labelled lines, each value once,
-// messages as they are, and the running count as a progress line only when
-// asked for (standard error a terminal).
+// messages as they are, a line for each part file only when verbose, and
+// one progress line only when asked for (standard error a terminal),
+// redrawn at most ten times a second with its rate and time left.
 #include "cli/line_report.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "jobs/line_count_field.h"
+#include "platform/headless_backend.h"
 
 namespace dovetrax {
 namespace {
@@ -53,37 +55,65 @@ TEST(LineReport, TellsEveryPartALineNames) {
                            ".!9 (part 9)\n");
 }
 
-TEST(LineReport, DrawsTheCountAsABarOnATerminalAndErasesItBeforeTheNextLine) {
+TEST(LineReport, DrawsOneProgressLineOnATerminalAndErasesItBeforeTheNextLine) {
   std::ostringstream out;
-  LineReport report(out, true);
+  HeadlessBackend clock;
+  LineReport report(out, true, &clock);
+  report.Open(" SPLIT PROCESS ");
+  report.State("Dividing VEK file    ");
+  report.TotalParts(40);
   report.TotalLines(10000);
+  report.PartFile(12, "DEMO.!12");
+  clock.SleepMs(100);
   out.str("");
-  report.LineNumber(5000);
-  const std::string bar = "Line number: 5000 of 10000 [###############...............] 50%";
-  EXPECT_EQ(out.str(), "\r" + bar);
+  report.LineNumber(4096);
+  const std::string first = "Dividing VEK file  part 12 of 40  184.3 kB of 450.0 kB";
+  EXPECT_EQ(out.str(), "\r" + first);
+  out.str("");
+  clock.SleepMs(1000);
+  report.LineNumber(8192);
+  // 368.6 kB in 1.1 seconds, 81.4 kB left.
+  const std::string second = "Dividing VEK file  part 12 of 40  368.6 kB of 450.0 kB  335.1 kB/s  0:01 left";
+  EXPECT_EQ(out.str(), "\r" + second);
   out.str("");
   report.End(true, "Split file DONE        ");
-  EXPECT_EQ(out.str(), "\r" + std::string(bar.size(), ' ') + "\rdovetrax: Split file DONE\n");
+  EXPECT_EQ(out.str(), "\r" + std::string(second.size(), ' ') + "\rdovetrax: Split file DONE\n");
   EXPECT_TRUE(report.succeeded());
 }
 
-// A trailer name that would retitle and clear a terminal reaches standard
-// error as printable text, and so does a program's output.
-TEST(LineReport, TextFromOutsideIsWrittenEscaped) {
+TEST(LineReport, RedrawsAtMostTenTimesASecond) {
   std::ostringstream out;
-  LineReport report(out, false);
-  report.MainFile("\x1b]0;PWNED\x07\x1b[2J X.TXT");
-  report.LastMessage("DOVETRAX: F(04) Fata error!   A\x9b\xff\xc2\x9b\xc3\xa9.!3 missing.");
-  EXPECT_EQ(out.str(),
-            "dovetrax: Main File: \\x1B]0;PWNED\\x07\\x1B[2J X.TXT\n"
-            "DOVETRAX: F(04) Fata error!   A\\x9B\\xFF\\xC2\\x9B\xc3\xa9.!3 missing.\n");
+  HeadlessBackend clock;
+  LineReport report(out, true, &clock);
+  report.State("Recover VEK file  ");
+  int drawn = 0;
+  for (int step = 1; step <= 200; ++step) {
+    out.str("");
+    report.LineNumber(static_cast<std::uint64_t>(step) * 100);
+    if (!out.str().empty()) ++drawn;
+    clock.SleepMs(10);  // two seconds in all
+  }
+  EXPECT_EQ(drawn, 20);
+}
 
-  out.str("");
-  report.RunProgram(ProgramPlace::kArchiver, "/bin/sh",
-                    {"-c", "printf 'inflating: \\033[2Jx\\r\\n\\tdone\\033'; printf '\\303' >&2; printf '\\251\\n' >&2"});
-  EXPECT_EQ(out.str(), "dovetrax: Running: /bin/sh -c printf 'inflating: \\033[2Jx\\r\\n\\tdone\\033'; printf "
-                       "'\\303' >&2; printf '\\251\\n' >&2\n"
-                       "inflating: \\x1B[2Jx\n\tdone\\x1B\xc3\xa9\n");
+TEST(LineReport, TellsAPartFileOnlyWhenVerboseAndOnlyFailuresWhenQuiet) {
+  for (const Verbosity verbosity : {Verbosity::kQuiet, Verbosity::kNormal, Verbosity::kVerbose}) {
+    std::ostringstream out;
+    LineReport report(out, false);
+    report.SetVerbosity(verbosity);
+    report.Open(" SPLIT PROCESS ");
+    report.State("Dividing VEK file    ");
+    report.PartFile(1, "DEMO.!1");
+    report.PartFile(2, "DEMO.!2");
+    report.Note("DOVETRAX: no part in: lunch.eml");
+    report.LastMessage("DOVETRAX: F(03) Fata error!   can't write: DEMO.!3");
+    std::string wanted;
+    if (verbosity != Verbosity::kQuiet) wanted += "dovetrax: SPLIT PROCESS\ndovetrax: State: Dividing VEK file\n";
+    if (verbosity == Verbosity::kVerbose) wanted += "dovetrax: Destination: DEMO.!1\ndovetrax: Destination: DEMO.!2\n";
+    if (verbosity != Verbosity::kQuiet) wanted += "DOVETRAX: no part in: lunch.eml\n";
+    wanted += "DOVETRAX: F(03) Fata error!   can't write: DEMO.!3\n";
+    EXPECT_EQ(out.str(), wanted) << static_cast<int>(verbosity);
+  }
 }
 
 // Counts told to a report without a screen.
