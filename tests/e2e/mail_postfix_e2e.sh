@@ -33,7 +33,7 @@ command -v postfix >/dev/null && [ -x /usr/sbin/sendmail ] || skip "Postfix is n
 command -v procmail >/dev/null || skip "procmail is not installed (scripts/deps.sh --test)"
 
 exec 8>/tmp/dovetrax-postfix-e2e.lock
-flock -w 150 8 || { echo "FAIL: another run of this test holds the machine's Postfix" >&2; exit 1; }
+flock -w 240 8 || skip "another run of this test has held the machine's Postfix for four minutes"
 
 work=$(mktemp -d /tmp/dovetrax-postfix.XXXXXX)
 chmod 755 "$work"
@@ -115,9 +115,11 @@ as_user() {
 }
 # a: plain Maildir delivery. b: the .forward line of the manual page, the
 # mailbox and a copy for dovetrax collect. c: the procmail recipe.
+# procmail delivers to the mailboxes; two deliveries at once wait for its
+# lock a second, not the eight it waits by default.
 as_user "$a" "echo '$(home_of "$a")/Maildir/' >~/.forward"
-as_user "$b" "echo '\\$b, \"|$dovetrax collect\"' >~/.forward"
-as_user "$c" "printf ':0 c\n| $dovetrax collect\n' >~/.procmailrc"
+as_user "$b" "echo '\\$b, \"|$dovetrax collect\"' >~/.forward; echo LOCKSLEEP=1 >~/.procmailrc"
+as_user "$c" "printf 'LOCKSLEEP=1\n:0 c\n| $dovetrax collect\n' >~/.procmailrc"
 
 cd "$work"
 mkdir send
