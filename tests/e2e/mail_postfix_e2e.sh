@@ -119,7 +119,7 @@ as_user() {
 # lock a second, not the eight it waits by default.
 as_user "$a" "echo '$(home_of "$a")/Maildir/' >~/.forward"
 as_user "$b" "echo '\\$b, \"|$dovetrax collect\"' >~/.forward; echo LOCKSLEEP=1 >~/.procmailrc"
-as_user "$c" "printf 'LOCKSLEEP=1\n:0 c\n| $dovetrax collect\n' >~/.procmailrc"
+as_user "$c" "printf 'LOCKSLEEP=1\n:0 cw\n| $dovetrax collect\n:0 e\n{ EXITCODE=75 HOST }\n' >~/.procmailrc"
 
 cd "$work"
 mkdir send
