@@ -59,7 +59,7 @@ section man1/dovetrax.1.gz NOTES | grep -qF "dovetrax recover 'photos.!1'" || fa
 section man1/dovetrax.1.gz COMMANDS | grep -q 'cut at its first dot' || fail "dovetrax(1): NAME is not cut at the first dot"
 examples=$(section man1/dovetrax.1.gz EXAMPLES)
 for example in 'dovetrax split photos.zip' '--parity 3 --to' 'dovetrax recover --no-unpack ~/Mail/inbox' \
-  'dovetrax recover in/\*'; do
+  'dovetrax collect' '--parity 2 --mail' 'dovetrax recover -C ~/restored ~/Maildir'; do
   grep -q -- "$example" <<<"$examples" || fail "dovetrax(1) EXAMPLES lacks $example"
 done
 synopsis=$(section man1/vek.1.gz SYNOPSIS)
