@@ -76,7 +76,7 @@ std::string CutAtStart(const std::string& name, std::size_t width) {
 
 // A message in one row of `width`: the name loses its start where the
 // whole does not fit.
-std::string OnOneRow(const std::string& message, std::size_t width) {
+std::string FitOneRow(const std::string& message, std::size_t width) {
   if (message.size() <= width) return message;
   const std::optional<NamedMessage> named = FindName(message);
   if (!named) return message.substr(0, width);
@@ -102,6 +102,10 @@ void MessageRows::Reset() {
   message_row.last = kMessageColumn + 12;
 }
 
+std::string MessageRows::OnOneRow(const ShortText& message, std::size_t width) {
+  return FitOneRow(Utf8ToCp437(message.view()), width);
+}
+
 void MessageRows::Message(const ShortText& message) {
   last_ = Utf8ToCp437(message.view());
   last_outlives_job_ = false;
@@ -114,7 +118,7 @@ void MessageRows::MessageOutlivingTheJob(const ShortText& message) {
 }
 
 void MessageRows::Done(const ShortText& prompt) {
-  if (last_ && last_outlives_job_) kept_ = OnOneRow(*last_, kPartsWidth);
+  if (last_ && last_outlives_job_) kept_ = FitOneRow(*last_, kPartsWidth);
   Message(prompt);
 }
 

@@ -59,6 +59,10 @@ class MessageRows {
   // The width of the parts rows.
   static constexpr std::size_t kPartsWidth = 68;
 
+  // A message (names in UTF-8) in code page 437 in one row of `width`: where
+  // it is longer, its name loses its start.
+  static std::string OnOneRow(const ShortText& message, std::size_t width);
+
  private:
   struct Placed {
     int column = 0;

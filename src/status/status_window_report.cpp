@@ -34,7 +34,7 @@ constexpr std::uint8_t kDestinationRow = 8;
 constexpr std::uint8_t kTotalPartsRow = 10;
 constexpr std::uint8_t kFileSizeRow = 12;
 // A message on the archiver screen stands where it would in the status
-// window.
+// window, and has the rest of the row.
 constexpr std::uint8_t kMessageColumn = 21;
 constexpr std::uint8_t kMessageRow = 18;
 // Where the converter's output starts, below the fields, and the text
@@ -125,7 +125,8 @@ void StatusWindowReport::Message(MessageLine line, const ShortText& text) {
   switch (line) {
     case MessageLine::kLast:
       if (archiver_open_) {
-        PutName(console_, kMessageColumn, kMessageRow, text);
+        PutFieldView(console_, kMessageColumn, kMessageRow,
+                     MessageRows::OnOneRow(text, kScreenColumns - kMessageColumn + 1));
         archiver_message_ = text;
       } else {
         rows_.Message(text);

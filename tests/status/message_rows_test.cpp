@@ -193,6 +193,20 @@ TEST_F(MessageRowsTest, AnArchiverMessageStaysOnTheClosingScreen) {
   EXPECT_EQ(Row(16), Padded("DOVETRAX: rebuilt part 4 from parity", 68));
 }
 
+// A long name in an archiver's message keeps its end, on the archiver
+// screen (to column 80) as on the closing screen (to the frame).
+TEST_F(MessageRowsTest, AnArchiverMessageWithALongNameKeepsTheNamesEnd) {
+  report.Open(" RECOVER PROCESS ");
+  const std::string head = "DOVETRAX: F(10) Fata error!   can't unpack: ";
+  const std::string zip = kLong + "[1].zip";
+  report.OpenArchiver(" PKWARE ");
+  report.ProgramRefused(head + zip);
+  EXPECT_EQ(pc.screen().Text(21, 80, 18), head + "..." + zip.substr(zip.size() - 13));
+  report.CloseArchiver();
+  report.End(true, "Recover file DONE      ");
+  EXPECT_EQ(Row(17), head + "..." + zip.substr(zip.size() - 21));
+}
+
 // The converter's output on the rows above the message row is left as it
 // is, and a line that takes its row later wipes all of it.
 TEST_F(MessageRowsTest, ALineOverTheConvertersOutputWipesIt) {
