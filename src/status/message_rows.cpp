@@ -31,12 +31,19 @@ struct NamedMessage {
 };
 
 // The name of a message: after the first ": " of its words, or before the
-// " missing." that ends them. None when it has neither.
+// " missing." that ends them. None when it has neither. A message without
+// a code ("DOVETRAX: no part in: NAME") has the program's tag for one.
 std::optional<NamedMessage> FindName(std::string_view message) {
   constexpr std::string_view kCodeEnd = "!   ";
+  constexpr std::string_view kTag = "DOVETRAX: ";
   constexpr std::string_view kMissing = " missing.";
   const std::size_t code_end = message.find(kCodeEnd);
-  const std::size_t words = code_end == std::string_view::npos ? 0 : code_end + kCodeEnd.size();
+  std::size_t words = 0;
+  if (code_end != std::string_view::npos) {
+    words = code_end + kCodeEnd.size();
+  } else if (message.starts_with(kTag)) {
+    words = kTag.size();
+  }
   NamedMessage named;
   named.code = message.substr(0, words);
   const std::string_view rest = message.substr(words);

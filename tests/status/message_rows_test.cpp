@@ -132,6 +132,9 @@ TEST_F(MessageRowsTest, EveryMessageAndPartsLineOnItsRow) {
       {"a name longer than its row loses its start",
        [&](StatusWindowReport& r) { r.LastMessage("DOVETRAX: F(05) Fata error!   BAD CRC in file: " + twice); },
        "", "..." + twice.substr(twice.size() - 65), "DOVETRAX: F(05) Fata error!   BAD CRC in file:"},
+      {"a message without a code: its name found after its own words",
+       [&](StatusWindowReport& r) { r.LastMessage("DOVETRAX: no part in: " + kLong + ".eml"); },
+       "", kLong + ".eml", "DOVETRAX: no part in:"},
       {"F(05) overcome by a rebuild: wiped by the closing prompt",
        [&](StatusWindowReport& r) {
          r.LastMessage("DOVETRAX: F(05) Fata error!   BAD CRC in file: PAR.VEK");
