@@ -40,8 +40,7 @@ constexpr std::uint8_t kMessageRow = 18;
 // Where the converter's output starts, below the fields, and the text
 // window it is kept in: the rows the window keeps empty for it, between
 // the frame's two sides. It wraps and scrolls there, never onto the message
-// row, the frame, the shadow or the desktop, and its last line stays in
-// sight.
+// row, the frame or the desktop, and its last line stays in sight.
 constexpr int kProgramColumn = 7;
 constexpr int kProgramRow = 16;
 constexpr TextWindow kProgramWindow{kStatusWindowLeft + 1, 15, kStatusWindowRight - 1, 17, true};
