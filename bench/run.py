@@ -37,7 +37,9 @@ What is measured:
     status window in the real program on a pseudo-terminal of 80x25;
   - a split of 64 MiB with 3 parity parts per group against the same split
     without parity, a recover that rebuilds 3 lost parts of that set
-    against one with nothing lost;
+    against one with nothing lost; the largest resident set of a split with
+    64 parity per group and of a recover that rebuilds 3 lost parts, at the
+    memory sizes;
   - 1,000 one-part sets in one mailbox recovered in one run against 1,000
     runs of vek decoding a text of the same size, the work that stays once
     each set is gathered once;
@@ -777,6 +779,34 @@ def bench_parity(tools, place, runs):
     shutil.rmtree(top)
 
 
+def bench_parity_memory(tools, place, sizes, k=60):
+    """The largest resident set of a split with 64 parity per group, whose
+    parity is held within its budget of 64 MiB and made in passes where it
+    needs more, and of a recover that rebuilds 3 lost parts of one group,
+    at every size."""
+    peaks = []
+    dovetrax = q(tools["dovetrax"])
+    for size_mib in sizes:
+        top = os.path.join(place, f"parity-memory-{size_mib}")
+        os.makedirs(top)
+        source = os.path.join(top, "data.bin")
+        random_file(source, size_mib * MIB)
+        (parity_dir,) = folders(top, "parity")
+        split = peaks_of(tools, f"exec {dovetrax} split {q(source)} -k {k} --parity 64 2>/dev/null", parity_dir)
+        for number in lost_parts(parity_dir):
+            os.remove(os.path.join(parity_dir, f"data.!{number}"))
+        rebuild = peaks_of(tools, f"exec {dovetrax} recover data 2>/dev/null", parity_dir)
+        check_same(source, os.path.join(parity_dir, "data.bin"), f"parity 64, rebuild ({size_mib} MiB)")
+        print(f"  {size_mib:>5} MiB, K={k}: split --parity 64 {split[0] / 1024:.1f} MiB,"
+              f" rebuild 3 lost {rebuild[0] / 1024:.1f} MiB", flush=True)
+        peaks += [split[0], rebuild[0]]
+        shutil.rmtree(top)
+    met = max(peaks) < 80 * 1024
+    text = f"{min(peaks) / 1024:.1f} to {max(peaks) / 1024:.1f} MiB"
+    print(f"  {'peak memory with parity 64':<44} {text}  goal under 80 MiB: {'met' if met else 'NOT met'}")
+    GOALS.append((f"peak memory with parity 64, {sizes[0]} MiB to {sizes[-1]} MiB", text, "under 80 MiB", met))
+
+
 def lost_parts(folder):
     """Three parts of one parity group: the first G apart."""
     groups = int(open(os.path.join(folder, "data.!P1"), "rb").read().split(b" G ")[1].split()[0])
@@ -916,6 +946,7 @@ def main():
         if "parity" in only:
             print(f"parity, on the disk: {places.disk}")
             bench_parity(tools, places.disk, args.runs)
+            bench_parity_memory(tools, places.disk, memory_sizes)
         if "sets" in only:
             print(f"many sets, on the disk: {places.disk}")
             bench_sets(tools, places.disk, args.runs)

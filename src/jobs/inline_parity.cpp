@@ -1,6 +1,6 @@
-// InlineParity: one reading of the parity files for the layout, then for a
-// group with a part not there two readings of its parts and the parity
-// files, one for their facts and one for the rebuild.
+// InlineParity: the first parity file for the layout, then for a group
+// with a part not there two readings of its parts and its parity files,
+// one for their facts and one for the rebuild.
 #include "jobs/inline_parity.h"
 
 #include <algorithm>
@@ -14,23 +14,27 @@
 
 namespace dovetrax {
 
+// The layout of the first parity part of the set that reads: what the
+// group's own parts then confirm or not.
 bool InlineParity::FindLayout() {
   looked_ = true;
-  parity_files_ = ParityFilesOf(stem_);
-  if (parity_files_.empty()) return false;
   const SetKey& key = *g_.assembly.key();
-  std::vector<ParityLayout> layouts;
-  SetReading reading;
-  reading.parity = [&](ParityPart& part, const ShortText&) {
-    if (part.checksum_token != key.checksum_token || part.main_name != key.name ||
-        part.data_parts != key.total_parts) {
-      return;
+  for (const ShortText& file : ParityFilesOf(stem_)) {
+    std::optional<ParityLayout> layout;
+    SetReading reading;
+    reading.parity = [&](ParityPart& part, const ShortText&) {
+      if (!layout && part.checksum_token == key.checksum_token && part.main_name == key.name &&
+          part.data_parts == key.total_parts) {
+        layout = part.layout;
+      }
+    };
+    if (ReadSetFiles(g_.job.state, {file}, key, reading)) continue;
+    if (layout) {
+      layout_ = layout;
+      return true;
     }
-    if (std::find(layouts.begin(), layouts.end(), part.layout) == layouts.end()) layouts.push_back(part.layout);
-  };
-  if (ReadSetFiles(g_.job.state, parity_files_, key, reading) || layouts.size() != 1) return false;
-  layout_ = layouts.front();
-  return true;
+  }
+  return false;
 }
 
 void InlineParity::RebuildGroup(std::uint32_t group) {
@@ -47,7 +51,11 @@ void InlineParity::RebuildGroup(std::uint32_t group) {
     }
   }
   if (missing.empty() || missing.size() > l.parity_shards) return;
-  files.insert(files.end(), parity_files_.begin(), parity_files_.end());
+  // The group's parity parts are every G-th from its own number.
+  for (std::uint32_t j = group; j <= ParityParts(l); j += l.groups) {
+    const ShortText name = ParityFileName(stem_, j);
+    if (FileExists(name)) files.push_back(name);
+  }
   JobState& state = g_.job.state;
   try {
     ParitySurvey survey(ParitySetName{key.checksum_token, key.total_parts, key.name});

@@ -38,7 +38,6 @@ class InlineParity {
   ShortText stem_;
   ParityNotes& notes_;
   bool looked_ = false;
-  std::vector<ShortText> parity_files_;
   std::optional<ParityLayout> layout_;
   std::map<std::uint32_t, bool> tried_;          // by group
   std::map<std::uint32_t, std::string> held_;    // rebuilt parts not yet put in

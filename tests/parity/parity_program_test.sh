@@ -162,34 +162,39 @@ DOVETRAX_PARITY_MEMORY=16K run_in budget_lost recover $(cd budget_lost && ls)
 grep -q '^DOVETRAX: rebuilt parts ' err || fail "the rebuild in passes: $err"
 cmp -s budget_lost/B.BIN budget/B.BIN || fail "the rebuild in passes: B.BIN differs"
 
-# The split's own memory: the least address space a split of a small set
-# with parity runs in, to 2 MiB.
-split_fits() {  # KIB FILE ARGS...
-  local limit=$1
-  shift
-  rm -rf fit && mkdir fit && cp "$1" fit/
-  (cd fit && ulimit -v "$limit" && "$bin/dovetrax" split "${1##*/}" "${@:2}" >/dev/null 2>&1 </dev/null)
-}
-bytes 3000 17 >small.bin
-low=4096
-high=1048576
-while [ $((high - low)) -gt 2048 ]; do
-  mid=$(((low + high) / 2))
-  if split_fits "$mid" small.bin -k 4 --parity 2; then high=$mid; else low=$mid; fi
-done
-own=$high
+if [ -z "${DOVETRAX_SANITIZED:-}" ]; then
+  # The split's own memory: the least address space a split of a small set
+  # with parity runs in, to 2 MiB.
+  split_fits() {  # KIB FILE ARGS...
+    local limit=$1
+    shift
+    rm -rf fit && mkdir fit && cp "$1" fit/
+    (cd fit && ulimit -v "$limit" && "$bin/dovetrax" split "${1##*/}" "${@:2}" >/dev/null 2>&1 </dev/null)
+  }
+  bytes 3000 17 >small.bin
+  low=4096
+  high=1048576
+  while [ $((high - low)) -gt 2048 ]; do
+    mid=$(((low + high) / 2))
+    if split_fits "$mid" small.bin -k 4 --parity 2; then high=$mid; else low=$mid; fi
+  done
+  own=$high
 
-# Out of memory all the same: the words, never an abort. The parity of
-# this set takes 14 MiB, 4 more are left to it.
-mkdir tight
-cp budget/B.BIN tight/
-set +e
-(cd tight && ulimit -v $((own + 4096)) && "$bin/dovetrax" split B.BIN -k 255 --parity 64 >../out 2>../err </dev/null)
-rc=$?
-set -e
-err=$(cat err)
-[ "$rc" = 1 ] || fail "out of memory: exit $rc: $err"
-has_line 'DOVETRAX: F(13) Fata error!   out of memory' || fail "out of memory: no F(13): $err"
+  # Out of memory all the same: the words, never an abort. The parity of
+  # this set takes 14 MiB, 4 more are left to it.
+  mkdir tight
+  cp budget/B.BIN tight/
+  set +e
+  (cd tight && ulimit -v $((own + 4096)) && "$bin/dovetrax" split B.BIN -k 255 --parity 64 >../out 2>../err </dev/null)
+  rc=$?
+  set -e
+  err=$(cat err)
+  [ "$rc" = 1 ] || fail "out of memory: exit $rc: $err"
+  has_line 'DOVETRAX: F(13) Fata error!   out of memory' || fail "out of memory: no F(13): $err"
+
+else
+  echo "parity_program: out of memory skipped: a sanitized build reserves address space of its own"
+fi
 
 [ "$failures" = 0 ] || { echo "parity_program: $failures failed" >&2; exit 1; }
 echo "parity_program: ok"
