@@ -38,8 +38,6 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ParityPasses(const ParityLa
 ParityEncoder::ParityEncoder(const ParityLayout& layout, std::uint32_t first, std::uint32_t end)
     : layout_(layout),
       width_(StripeLength(layout)),
-      first_part_(first),
-      end_part_(end),
       groups_(layout.groups),
       entries_(layout.groups) {
   // A run of part numbers holds a run of stripes of each group.

@@ -59,8 +59,6 @@ class ParityEncoder : public BodySink {
 
   ParityLayout layout_;
   std::uint32_t width_;
-  std::uint32_t first_part_;
-  std::uint32_t end_part_;
   std::vector<GroupParity> groups_;
   std::vector<std::vector<BodyEntry>> entries_;  // per group
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::unique_ptr<ParityEncoderTables>> tables_;
