@@ -1,6 +1,8 @@
 // One part file read into the gathering or the store; see part_gathering.h.
 #include "jobs/part_gathering.h"
 
+#include <algorithm>
+
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
 #include "jobs/line_count_field.h"
@@ -81,6 +83,35 @@ class GatheringEvents : public PartEvents {
   LineCountField& count_;
 };
 
+// Starts NAME.VEK for a gathering without a word on the screen; false
+// when it is one of the files to be read or cannot be locked or made.
+bool StartQuietly(Gathering& g, const std::vector<FileIdentity>& listed) {
+  const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
+  if (text && std::find(listed.begin(), listed.end(), *text) != listed.end()) return false;
+  if (g.text_lock.Lock(g.text_file) != FileLock::Outcome::kLocked) return false;
+  const bool made_here = g.text_lock.created();
+  if (g.assembly.Start(g.text_file)) {
+    g.text_identity = IdentifyFile(g.text_file);
+    return true;
+  }
+  if (made_here) g.text_lock.DeleteIfHeld();
+  g.text_lock.Release();
+  return false;
+}
+
+// The gathering that takes the parts of this trailer's set straight, if
+// there is one: started at the first trailer of the set it is for.
+Gathering* DirectGathering(StoreGathering& g, const TrailerFields& fields) {
+  const SetKey key = SetKey::Of(fields);
+  if (g.direct) return g.direct->assembly.key() == key ? g.direct.get() : nullptr;
+  if (g.direct_tried || !g.direct_name || (g.wanted && key != *g.wanted)) return nullptr;
+  g.direct_tried = true;
+  auto direct = std::make_unique<Gathering>(g.job, g.direct_name(key), key);
+  if (!StartQuietly(*direct, g.listed)) return nullptr;
+  g.direct = std::move(direct);
+  return g.direct.get();
+}
+
 // The same into the store of every set.
 class StoreEvents : public PartEvents {
  public:
@@ -99,7 +130,13 @@ class StoreEvents : public PartEvents {
   }
   void PartEnds(const ShortText& trailer) override {
     ++g_.trailers;
-    g_.store.EndPart(ReadTrailerFields(trailer));
+    const TrailerFields fields = ReadTrailerFields(trailer);
+    if (Gathering* direct = DirectGathering(g_, fields)) {
+      ++direct->trailers;
+      if (!g_.store.HandOver(fields, direct->assembly)) g_.direct_failed = true;
+    } else {
+      g_.store.EndPart(fields);
+    }
   }
   void NoPart() override { g_.store.DropPart(); }
   void Outside(const ShortText& line) override {

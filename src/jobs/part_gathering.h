@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -72,6 +74,17 @@ struct StoreGathering {
   bool pass_over_files_without_parts = false;
   std::uint32_t files_passed_over = 0;
   bool parity_seen = false;
+  // The set whose parts go straight into its own NAME.VEK as they are read,
+  // which the store then does not keep: the set wanted, else the first one
+  // met, named by `direct_name`, once its NAME.VEK is started (never one of
+  // `listed`, the files to be read). Where it cannot be started quietly,
+  // the set is stored as any other and its gathering later says why.
+  std::optional<SetKey> wanted;
+  std::function<ShortText(const SetKey&)> direct_name;
+  std::vector<FileIdentity> listed;
+  std::unique_ptr<Gathering> direct;
+  bool direct_tried = false;
+  bool direct_failed = false;  // a part could not be handed to it
 
   void Fail(const ShortText& message) { job.report.LastMessage(message); }
 };

@@ -400,6 +400,38 @@ std::vector<std::vector<std::uint32_t>> PartsBySet(const PartStore& store) {
   return by_set;
 }
 
+// Finishes a set gathered, as the recover of one set does; true when done.
+// A failed set's NAME.VEK is added to `kept`.
+bool FinishGatheredSet(Gathering& g, bool gathered, const std::optional<SetKey>& key, const ShortText& first_file,
+                       std::vector<ShortText>& kept) {
+  // The F(04) message names part files by the set's own name.
+  const ShortText stem = key ? StripExtension(StripPath(key->name)) : StripExtension(first_file);
+  ParityNotes notes;
+  ParityUse use;
+  const bool done = EndJob(g, Conclude(g, gathered, stem, false, notes, use), use.rebuilt);
+  if (!done && g.text_lock.StillNamed()) kept.push_back(g.text_file);
+  return done;
+}
+
+void ShowSet(JobRun& job, Gathering& g, const SetKey& key) {
+  g.set_shown = true;
+  job.report.TotalParts(key.total_parts);
+  job.report.MainFile(key.name);
+}
+
+// The set whose parts went straight into its NAME.VEK while the files were
+// read, finished as a stored one is.
+bool RecoverDirectSet(StoreGathering& all, const ShortText& first_file, std::vector<ShortText>& kept) {
+  Gathering& g = *all.direct;
+  g.files = all.files;
+  g.parity_seen = all.parity_seen;
+  ShowSet(all.job, g, *g.assembly.key());
+  if (all.direct_failed) g.Fail(FatalMessage("F(03)", "can't write: " + g.text_file));
+  const bool done = FinishGatheredSet(g, !all.direct_failed, g.assembly.key(), first_file, kept);
+  all.direct.reset();
+  return done;
+}
+
 // Gathers one set of the store into its own NAME.VEK and finishes it as
 // the recover of one set does; true when done. A failed set's NAME.VEK is
 // added to `kept`.
@@ -411,11 +443,7 @@ bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, con
   Gathering g(job, text_file, key);
   g.files = all.files;
   g.parity_seen = all.parity_seen;
-  if (key) {
-    g.set_shown = true;
-    job.report.TotalParts(key->total_parts);
-    job.report.MainFile(key->name);
-  }
+  if (key) ShowSet(job, g, *key);
   bool gathered = true;
   // NAME.VEK is started afresh: it must be none of the files read.
   if (const std::optional<FileIdentity> text = IdentifyFile(text_file)) {
@@ -435,13 +463,7 @@ bool RecoverStoredSet(StoreGathering& all, const std::optional<SetKey>& key, con
     }
     ++g.trailers;
   }
-  // The F(04) message names part files by the set's own name.
-  const ShortText stem = key ? StripExtension(StripPath(key->name)) : StripExtension(first_file);
-  ParityNotes notes;
-  ParityUse use;
-  const bool done = EndJob(g, Conclude(g, gathered, stem, false, notes, use), use.rebuilt);
-  if (!done && g.text_lock.StillNamed()) kept.push_back(text_file);
-  return done;
+  return FinishGatheredSet(g, gathered, key, first_file, kept);
 }
 
 void StartReport(JobRun& job) {
@@ -493,12 +515,23 @@ RecoverOutcome FilesRecover(JobRun& job, const std::vector<ShortText>& files, co
   RecoverOutcome outcome;
   StoreGathering all(job);
   if (files.empty()) all.Fail(FatalMessage("F(02)", "can't read: no part file given"));
+  const ShortText first = files.empty() ? ShortText() : files.front();
+  // The first set (or the one wanted) goes straight into its NAME.VEK.
+  all.wanted = wanted;
+  all.direct_name = [&](const SetKey& key) { return TextFileFor(key, first, {}); };
+  for (const ShortText& name : files) {
+    if (const std::optional<FileIdentity> identity = IdentifyFile(name)) all.listed.push_back(*identity);
+  }
   if (files.empty() || !ReadListedFiles(all, files)) {
+    // No NAME.VEK is left of a reading that failed.
+    if (all.direct) {
+      all.direct->assembly.Finish();
+      all.direct->text_lock.DeleteIfHeld();
+    }
     if (job.report.StopRequested()) all.Fail(InterruptedMessage());
     job.report.End(false, "Recover file DONE      ");
     return outcome;
   }
-  const ShortText& first = files.front();
   const std::vector<SetKey>& sets = all.store.sets();
   const std::vector<std::vector<std::uint32_t>> parts = PartsBySet(all.store);
   std::vector<ShortText> kept;
@@ -516,7 +549,10 @@ RecoverOutcome FilesRecover(JobRun& job, const std::vector<ShortText>& files, co
     // Each set after the first has a report of its own.
     if (outcome.set) StartReport(job);
     outcome.set = sets[set];
-    const bool done = WithinMemory(job, [&] { return RecoverStoredSet(all, sets[set], parts[set], first, kept); });
+    const bool direct = all.direct && all.direct->assembly.key() == sets[set];
+    const bool done = WithinMemory(job, [&] {
+      return direct ? RecoverDirectSet(all, first, kept) : RecoverStoredSet(all, sets[set], parts[set], first, kept);
+    });
     outcome.done = done && outcome.done;
     if (job.report.StopRequested()) return outcome;
   }

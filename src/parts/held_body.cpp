@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace dovetrax {
 
@@ -40,6 +41,29 @@ bool HeldBody::Take(RegionFile& from, std::uint64_t offset, std::uint64_t size) 
     offset += piece;
     size -= piece;
   }
+  return !failed_;
+}
+
+// Into an empty body, what memory holds changes hands without a copy.
+bool HeldBody::TakeFrom(HeldBody& other) {
+  if (other.spilling_) {
+    const bool taken = other.Finish() && Take(other.overflow_, other.spill_offset_, other.size());
+    other.Clear();
+    return taken;
+  }
+  if (!spilling_ && used_ == 0) {
+    std::swap(memory_, other.memory_);
+    std::swap(used_, other.used_);
+    return !failed_;
+  }
+  for (std::string_view rest = other.bytes(); !rest.empty() && !failed_;) {
+    if (used_ == kHeldInMemory && !Spill()) break;
+    const std::size_t piece = std::min(rest.size(), kHeldInMemory - used_);
+    std::memcpy(memory_.get() + used_, rest.data(), piece);
+    used_ += piece;
+    rest.remove_prefix(piece);
+  }
+  other.Clear();
   return !failed_;
 }
 

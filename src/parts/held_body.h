@@ -32,6 +32,9 @@ class HeldBody final : public LineSink {
   // Takes `size` bytes of whole lines from `from` at `offset`; false when
   // they cannot be read or held.
   bool Take(RegionFile& from, std::uint64_t offset, std::uint64_t size);
+  // Takes what `other` holds, which then holds nothing; false when it
+  // cannot be read or held.
+  bool TakeFrom(HeldBody& other);
 
   bool WriteLine(std::string_view line) override;
   std::size_t BlockRoom() const override;

@@ -89,6 +89,8 @@ class PartAssembly {
   // The body of the part in hand is `size` bytes of `from` at `offset`;
   // false when they cannot be read.
   bool TakeBody(RegionFile& from, std::uint64_t offset, std::uint64_t size) { return held_.Take(from, offset, size); }
+  // The body of the part in hand is what `from` holds.
+  bool TakeHeld(HeldBody& from) { return held_.TakeFrom(from); }
   // `count` more body lines of the part in hand were written to text().
   void AddLines(std::uint64_t count) { lines_in_part_ += count; }
   // Its trailer was read: the part is placed by the trailer's fields.

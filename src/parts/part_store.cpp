@@ -30,7 +30,20 @@ void PartStore::EndPart(const TrailerFields& fields) {
   held_.Release();
   parts_.push_back(part);
   set_lines_[part.set] += part.lines;
+  last_set_ = part.set;
   lines_in_part_ = 0;
+}
+
+bool PartStore::HandOver(const TrailerFields& fields, PartAssembly& to) {
+  const std::uint32_t set = SetOf(fields);
+  set_lines_[set] += lines_in_part_;
+  last_set_ = set;
+  to.BeginPart(file_in_hand_, text_size_in_hand_);
+  const bool handed = to.TakeHeld(held_);
+  to.AddLines(lines_in_part_);
+  to.EndPart(fields);
+  lines_in_part_ = 0;
+  return handed;
 }
 
 void PartStore::DropPart() {
@@ -39,11 +52,11 @@ void PartStore::DropPart() {
 }
 
 std::optional<std::uint64_t> PartStore::NextLineGuess() const {
-  if (parts_.empty()) return std::uint64_t{1};
-  return set_lines_[parts_.back().set] + 1;
+  if (!last_set_) return std::uint64_t{1};
+  return set_lines_[*last_set_] + 1;
 }
 
-ShortText PartStore::LastSetName() const { return parts_.empty() ? ShortText() : sets_[parts_.back().set].name; }
+ShortText PartStore::LastSetName() const { return last_set_ ? sets_[*last_set_].name : ShortText(); }
 
 // The set's index; a set met for the first time is added. The key text
 // holds the three fields with separators that no field can hold at that

@@ -45,6 +45,10 @@ class PartStore {
   void EndPart(const TrailerFields& fields);
   // The lines since the header were no part: they go.
   void DropPart();
+  // Gives the part in hand to `to`, the assembly of its set, as if it were
+  // read there, and keeps no copy; its set and lines still count for the
+  // guesses below. False when its body could not be handed over.
+  bool HandOver(const TrailerFields& fields, PartAssembly& to);
 
   // For the reader's mending of lines (part_file_reader.h): where the part
   // begun would start in its set's text if it is the next part of the set
@@ -74,7 +78,8 @@ class PartStore {
   std::vector<SetKey> sets_;
   std::unordered_map<std::string, std::uint32_t> set_index_;
   std::vector<Part> parts_;
-  std::vector<std::uint64_t> set_lines_;  // body lines stored of each set
+  std::vector<std::uint64_t> set_lines_;  // body lines read of each set
+  std::optional<std::uint32_t> last_set_;  // of the part read last
   std::uint32_t file_in_hand_ = 0;
   std::optional<std::uint64_t> text_size_in_hand_;
   std::uint64_t lines_in_part_ = 0;
