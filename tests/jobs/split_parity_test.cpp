@@ -230,6 +230,41 @@ TEST_F(RecoverParityTest, TooFewPartsAreNamedWithHowManyMoreAreNeeded) {
   EXPECT_FALSE(Exists("DEMO.ZIP"));
 }
 
+TEST_F(RecoverParityTest, ARebuiltSetThatFailsTheTextsChecksIsNotTakenAndItsLostPartIsNamed) {
+  // Parity made by one who had the set, over its parts with part 2 of
+  // another text of the same size in its place: part 2 comes back sound by
+  // its own line checks, but the text is not the sender's.
+  const std::uint32_t parts = SendWithParity(2);
+  fs::create_directories(Root("other"));
+  fs::current_path(Root("other"));
+  std::string other = data_;
+  for (std::size_t i = 0; i < other.size(); i += 7) other[i] = static_cast<char>(other[i] ^ 0x5A);
+  Write("DEMO.ZIP", other);
+  SplitJob(job_, "DEMO.ZIP", "", 4, 0);
+  ASSERT_EQ(state_.total_parts, parts);
+  const std::string other_two = ReadPartsPlainly(Read("DEMO.!2")).text;
+  fs::current_path(Root("in"));
+  ParityFixtureSet forged;
+  for (std::uint32_t i = 1; i <= parts; ++i) {
+    forged.bodies.push_back(FileLines(i == 2 ? other_two : ReadPartsPlainly(Read("DEMO.!" + std::to_string(i))).text));
+  }
+  const std::string first = Read("DEMO.!1");
+  const std::size_t token = first.find("CRC: 0x") + 7;
+  forged.framing = ParityFraming{"", "DEMO.ZIP", ShortText(first.substr(token, first.find(' ', token) - token))};
+  AddParity(forged, 2, 4);
+  for (const std::string& name : Files("in", "DEMO.!P")) fs::remove(name);
+  for (std::uint32_t j = 1; j <= forged.parity_parts.size(); ++j) {
+    std::string bytes;
+    for (const std::string& line : forged.parity_parts[j - 1]) bytes += line + "\r\n";
+    Write("DEMO.!P" + std::to_string(j), bytes);
+  }
+  fs::remove("DEMO.!2");
+  RecoverHere();
+  EXPECT_EQ(MessageField(Paused()).substr(0, 30), "DOVETRAX: F(05) Fata error!   ");
+  EXPECT_EQ(PartsLine(), "DOVETRAX: missing part 2 of " + std::to_string(parts));
+  EXPECT_FALSE(Exists("DEMO.ZIP"));
+}
+
 TEST_F(RecoverParityTest, NothingMissingReadsNoParityAndLostParityPartsDoNotMatter) {
   SendWithParity(2);
   fs::remove("DEMO.!P1");
