@@ -72,10 +72,13 @@ int RunSets(const SetsCommand& command, LineReport& /*report*/, const std::strin
   LineReport quiet(std::cerr, false);
   quiet.SetVerbosity(Verbosity::kQuiet);
   JobRun run{quiet, state, program_folder, false};
-  // Under the lock, so that no set is seen half restored or half filed.
+  // Under the lock, so that no set is seen half restored or half filed; a
+  // spool this user may only read is listed as it stands.
   SystemClock clock;
-  if (!WaitForSpoolLock(spool, clock)) {
-    std::cerr << "dovetrax: the spool " << root << " is not to be locked\n";
+  const bool locked = WaitForSpoolLock(spool, clock);
+  const bool read_only = !locked && (errno == EACCES || errno == EROFS || errno == EPERM);
+  if (!locked && (command.expire || !read_only)) {
+    std::cerr << "dovetrax: the spool " << root << " is not to be locked: " << std::strerror(errno) << '\n';
     return kExitFailed;
   }
   const std::int64_t now = std::time(nullptr);

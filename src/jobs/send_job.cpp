@@ -21,6 +21,9 @@ namespace {
 
 // The most of a message line that names files.
 constexpr std::size_t kListWidth = 200;
+// The largest part file mailed: far more than any part (255 K-bytes), as
+// much as mail systems take at most.
+constexpr std::uint64_t kLargestMessageBytes = 64ull << 20;
 
 struct Outgoing {
   ShortText file;
@@ -101,6 +104,12 @@ bool LookAtFiles(JobRun& job, const std::vector<ShortText>& files, const std::op
       return false;
     }
     if (only_set && !BelongsTo(*parts, *only_set)) continue;
+    // A message is built whole before it goes out; a block file of a large
+    // set is no message a mail system takes anyway.
+    if (FindFileSize(file).value_or(0) > kLargestMessageBytes) {
+      job.report.LastMessage("DOVETRAX: too large for one message: " + file);
+      return false;
+    }
     outgoing.push_back(Outgoing{file, std::move(*parts)});
   }
   return true;
