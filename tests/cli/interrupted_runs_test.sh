@@ -91,13 +91,30 @@ cp both/SET.!* both/in/
 result=$(cd both/in && python3 - "$bin/dovetrax" <<'PY'
 import os, signal, subprocess, sys, time
 dovetrax = sys.argv[1]
+
+def locked(name):
+    """True when a flock stands on the file `name` (the kernel's list of
+    locks, so that looking takes no lock of its own)."""
+    try:
+        inode = os.stat(name).st_ino
+    except FileNotFoundError:
+        return False
+    with open("/proc/locks") as locks:
+        for line in locks:
+            fields = line.split()
+            if "FLOCK" in fields and any(f.endswith(":" + str(inode)) for f in fields):
+                return True
+    return False
+
 for attempt in range(5):
     first = subprocess.Popen([dovetrax, "recover", "SET"], stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    while first.poll() is None and not os.path.exists("SET.VEK"):
+    # Held still only once it holds the lock on its NAME.VEK: the file
+    # exists a moment before the lock stands on it.
+    while first.poll() is None and not locked("SET.VEK"):
         pass
     os.kill(first.pid, signal.SIGSTOP)
-    if not os.path.exists("SET.VEK"):
+    if not locked("SET.VEK"):
         # It ended before it could be held: once more.
         os.kill(first.pid, signal.SIGCONT)
         first.wait()
