@@ -4,7 +4,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET ...]
 #
 # SECONDS per target, 60 when not given; the targets are part_reader,
-# message_reader, parity_reader, vek_decoder, key_decoder and whole_number
+# line_mender, message_reader, parity_reader, vek_decoder, key_decoder and
+# whole_number
 # (all when none is named). The kept inputs of fuzz/regressions/TARGET/
 # seed each run; what the fuzzer finds goes to a scratch corpus in the
 # build folder, and crash inputs to BUILD/fuzz-artifacts/TARGET/. The
@@ -18,7 +19,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
   exit 2
 fi
 targets=("$@")
-if [[ ${#targets[@]} -eq 0 ]]; then targets=(part_reader message_reader parity_reader vek_decoder key_decoder whole_number); fi
+if [[ ${#targets[@]} -eq 0 ]]; then targets=(part_reader line_mender message_reader parity_reader vek_decoder key_decoder whole_number); fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${DOVETRAX_FUZZ_BUILD:-$root/build-fuzz}"
@@ -36,6 +37,7 @@ max_len_for() {
   case "$1" in
     part_reader | parity_reader) echo 160000 ;;
     message_reader) echo 65536 ;;
+    line_mender) echo 4096 ;;
     vek_decoder) echo 65536 ;;
     *) echo 256 ;;
   esac

@@ -13,6 +13,10 @@ namespace dovetrax::fuzz {
 // reader; the fields of every trailer taken as the recover job takes them.
 void FuzzPartReader(const std::uint8_t* data, std::size_t size);
 
+// The input as a VEK text, a run of its lines and what a transport did to
+// each: the mended lines against a model that knows every line's number.
+void FuzzLineMender(const std::uint8_t* data, std::size_t size);
+
 // The input as a saved message or mailbox: the kind its first bytes tell,
 // then its decoded texts read by the part reader's rules.
 void FuzzMessageReader(const std::uint8_t* data, std::size_t size);

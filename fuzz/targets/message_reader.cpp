@@ -1,12 +1,16 @@
 // The message reader over any file: what the first bytes are taken for,
 // and, for a message or a mailbox, the decoded texts read on through the
-// part reader's rules as the recover job reads them.
+// part reader's rules as the recover job reads them; then the file in the
+// form its first bytes tell (gzip, UTF-16, HTML too) through the part file
+// reader.
 #include <string>
 #include <string_view>
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "mail/message_reader.h"
+#include "mail/readable_text.h"
+#include "parts/part_file_reader.h"
 #include "parts/part_reader.h"
 #include "platform/files/scratch_file.h"
 #include "platform/files/text_file.h"
@@ -63,6 +67,39 @@ void FuzzMessageReader(const std::uint8_t* data, std::size_t size) {
     // Decoding never makes more lines than the bytes it was given allow.
     FUZZ_CHECK(++lines <= 2 * size + 64);
   }
+  FUZZ_CHECK(!texts.failed());
+  texts.Close();
+
+  // The file in whatever form it holds its text (gzip, UTF-16, HTML, mail),
+  // its lines read by the part file reader with mended lines.
+  const int again = OpenReadDescriptor(ShortText(file.string()));
+  FUZZ_CHECK(again >= 0);
+  ReadableText decoded = DecodeText(again, start);
+  CloseDescriptor(again);
+  if (decoded.fd < 0) return;
+  FUZZ_CHECK(texts.Adopt(decoded.fd, LineEnds::kAny));
+  struct Count : PartEvents {
+    std::uint64_t body = 0;
+    void PartStarts(const ShortText&) override {}
+    bool BodyLine(std::string_view line) override {
+      FUZZ_CHECK(line.size() <= ShortText::kMaxLength);
+      ++body;
+      return true;
+    }
+    void PartEnds(const ShortText&) override {}
+    void NoPart() override {}
+  } events;
+  PartFileReader parts(events);
+  parts.StartFile();
+  std::uint64_t read = 0;
+  while (!texts.AtEnd()) {
+    texts.ReadLine(line);
+    ++read;
+    FUZZ_CHECK(parts.Take(line));
+  }
+  FUZZ_CHECK(parts.Finish());
+  // Mending joins lines, never makes more.
+  FUZZ_CHECK(events.body <= read);
   FUZZ_CHECK(!texts.failed());
   texts.Close();
 }

@@ -2,6 +2,7 @@
 // modulo the check's modulus, as the check sees them.
 #include "parts/line_mender.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "vek/base64_codec.h"
@@ -13,9 +14,6 @@ namespace dovetrax {
 namespace {
 
 constexpr std::uint64_t kModulus = vek::kCheckModulus;
-// A line whose own number stands this close after the one expected is
-// taken for a sound line (a line or a few lost before it): never joined.
-constexpr std::uint64_t kNearLines = 8;
 constexpr std::string_view kLinesKey = "lines=";
 // More digits than any line count of a text that fits on a disk.
 constexpr std::size_t kMostCountDigits = 18;
@@ -31,9 +29,10 @@ std::string_view Unpadded(std::string_view line) {
 
 bool Tagged(std::string_view line) { return line.starts_with(vek::kTagStart); }
 
-// Whether the text can be a line of a VEK text at all: a "VEK " line of
-// printable characters with a blank before its check, or a body line of at
-// most 62 base64 characters.
+// Whether the text can be a line of a VEK text as it stands: a "VEK " line
+// of printable characters with a blank before its check, or a body line:
+// whole groups of four base64 characters (at most 60, '=' only as the
+// padding at their end) and the two of the check.
 bool Shaped(std::string_view line) {
   if (line.size() < vek::kCheckLength + 1 || line.size() > vek::kMaxLineChars) return false;
   if (Tagged(line)) {
@@ -42,11 +41,18 @@ bool Shaped(std::string_view line) {
     }
     return line[line.size() - vek::kCheckLength - 1] == ' ';
   }
-  if (line.size() > vek::kBodyLineChars) return false;
-  for (const char c : line) {
-    if (c != '=' && vek::Base64Value(c) < 0) return false;
+  const std::size_t data = line.size() - vek::kCheckLength;
+  if (line.size() > vek::kBodyLineChars || data == 0 || data % 4 != 0) return false;
+  std::size_t padding = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (i < data && c == '=') {
+      ++padding;
+    } else if (vek::Base64Value(c) < 0 || (i < data && padding > 0)) {
+      return false;
+    }
   }
-  return true;
+  return padding <= 2;
 }
 
 // The number a "VEK " line gives itself: 1 for the first line of a text,
@@ -68,12 +74,21 @@ std::optional<std::uint64_t> OwnNumber(std::string_view line) {
   return Reduced(count + 2);
 }
 
+// Whether the line checks at the number: a "VEK " first or end line only
+// as a whole line of its kind (a piece of a broken one may end in two
+// characters that happen to check).
+bool ChecksAt(std::string_view line, std::uint64_t number) {
+  if (line.starts_with(vek::kHeaderTag)) return Reduced(number) == 1 && vek::ParseHeaderLine(line).has_value();
+  if (line.starts_with(vek::kEndTag)) return vek::ParseEndLine(line, number).has_value();
+  return vek::LineChecksAt(line, number);
+}
+
 // The number at which a well-shaped line checks: its own for a "VEK " line
 // that names one, otherwise the one its check gives.
 std::optional<std::uint64_t> NumberOf(std::string_view line) {
   if (!Shaped(line)) return std::nullopt;
   if (const std::optional<std::uint64_t> own = OwnNumber(line)) {
-    if (!vek::LineChecksAt(line, *own)) return std::nullopt;
+    if (!ChecksAt(line, *own)) return std::nullopt;
     return own;
   }
   const long number = vek::CheckedLineNumber(line);
@@ -131,27 +146,20 @@ std::uint64_t LineMender::NumberFor(std::string_view line, std::uint64_t number)
   return own ? *own : number;
 }
 
-// Whether held line `index` looks like a sound line of its own near where
-// it stands, `number` being the number of the first held line: such a line
-// is never taken as the rest of a broken one.
-bool LineMender::ChecksWhereItStands(std::size_t index, std::uint64_t number) const {
-  const std::string_view line = held_[index];
-  if (Tagged(line)) return true;
-  const std::optional<std::uint64_t> own = NumberOf(line);
-  return own && Reduced(*own + kModulus - number) <= kNearLines + index;
-}
-
-// The other forms of the first held line, in the order they are tried.
-// With `number` known, a held line that checks where it stands is never
-// joined; without it, only "VEK " lines are left alone.
-std::size_t LineMender::FormsOfFirst(std::array<Form, 8>& forms, std::optional<std::uint64_t> number) {
-  std::size_t count = 0;
+// The other forms of the first held line, in the order they are tried,
+// from forms[count] on; returns the count then. Only pieces are joined: a
+// line that could stand as a line of its own (well shaped, or a "VEK "
+// line) is never joined to another, so no sound line is ever lost to a
+// join, whatever the numbering.
+std::size_t LineMender::FormsOfFirst(Forms& forms, std::size_t count) {
   const std::string_view first = Unpadded(held_[0]);
   if (first.size() != held_[0].size()) forms[count++] = Form{first, 1};
   const auto joinable = [&](std::size_t index) {
-    return index < held_count_ && (number ? !ChecksWhereItStands(index, *number) : !Tagged(held_[index]));
+    if (index >= held_count_) return false;
+    const std::string_view piece = Unpadded(held_[index]);
+    return !Tagged(piece) && !Shaped(piece);
   };
-  if (!joinable(1)) return count;
+  if (Shaped(first) || !joinable(1)) return count;
   const std::string_view second = Unpadded(held_[1]);
   std::size_t text = 0;
   const auto join = [&](std::initializer_list<std::string_view> pieces, std::size_t lines) {
@@ -172,18 +180,18 @@ std::size_t LineMender::FormsOfFirst(std::array<Form, 8>& forms, std::optional<s
 }
 
 std::optional<LineMender::Form> LineMender::Mend(std::uint64_t number) {
-  std::array<Form, 8> forms;
-  const std::size_t count = FormsOfFirst(forms, number);
+  Forms forms;
+  const std::size_t count = FormsOfFirst(forms, 0);
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view text = forms[i].text;
-    if (Shaped(text) && vek::LineChecksAt(text, NumberFor(text, number))) return forms[i];
+    if (Shaped(text) && ChecksAt(text, NumberFor(text, number))) return forms[i];
   }
   return std::nullopt;
 }
 
 LineMender::Step LineMender::KnownStep(bool final) {
   const std::uint64_t number = NumberFor(held_[0], *next_);
-  if (vek::LineChecksAt(held_[0], number)) return Gives(held_[0], 1, number) ? Step::kGone : Step::kFailed;
+  if (ChecksAt(held_[0], number)) return Gives(held_[0], 1, number) ? Step::kGone : Step::kFailed;
   if (!final && held_count_ < kWindow) return Step::kWait;
   if (const std::optional<Form> form = Mend(*next_)) {
     return Gives(form->text, form->lines, NumberFor(form->text, *next_)) ? Step::kGone : Step::kFailed;
@@ -201,23 +209,20 @@ LineMender::Step LineMender::KnownStep(bool final) {
 }
 
 LineMender::Step LineMender::UnknownStep(bool final) {
+  const std::string_view first = held_[0];
+  // A line that names its own number, or that checks at the guess, goes
+  // at once.
+  for (const std::optional<std::uint64_t> number : {OwnNumber(first), guess_}) {
+    if (number && ChecksAt(first, *number)) return Gives(first, 1, number) ? Step::kGone : Step::kFailed;
+  }
   if (SettleNumber(final)) return Step::kGone;
   if (!final && held_count_ < kWindow) return Step::kWait;
   return Gives(held_[0], 1, std::nullopt) ? Step::kGone : Step::kFailed;
 }
 
-// Finds the number of the first held line from what is held; false when
-// nothing tells it (yet).
+// Finds the number of the first held line from the lines held, once the
+// window is full or no line follows; false when nothing tells it (yet).
 bool LineMender::SettleNumber(bool final) {
-  const std::string_view first = held_[0];
-  if (const std::optional<std::uint64_t> own = OwnNumber(first); own && vek::LineChecksAt(first, *own)) {
-    next_ = own;
-    return true;
-  }
-  if (guess_ && vek::LineChecksAt(first, *guess_)) {
-    next_ = guess_;
-    return true;
-  }
   if (!final && held_count_ < kWindow) return false;
   next_ = FromNeighbours();
   if (!next_ && guess_ && Mend(*guess_)) next_ = guess_;
@@ -234,20 +239,29 @@ std::optional<std::uint64_t> LineMender::FromNeighbours() const {
   return std::nullopt;
 }
 
-// The number of a form of the first held line that names its own number,
-// or that the line after it (as it came or without trailing blanks)
-// follows.
+// The number of the first held line, as it came or in another form, that
+// names its own number or that a form of the line after it follows.
 std::optional<std::uint64_t> LineMender::FromMendedForm() {
-  std::array<Form, 8> forms;
-  const std::size_t count = FormsOfFirst(forms, std::nullopt);
+  Forms forms;
+  forms[0] = Form{held_[0], 1};
+  const std::size_t count = FormsOfFirst(forms, 1);
   for (std::size_t i = 0; i < count; ++i) {
     const Form& form = forms[i];
     const std::optional<std::uint64_t> number = NumberOf(form.text);
     if (!number) continue;
     if (OwnNumber(form.text)) return number;
     if (form.lines >= held_count_) continue;
-    const std::string_view after = held_[form.lines];
-    for (const std::string_view next : {after, Unpadded(after)}) {
+    // The line after it as it came, without trailing blanks, or joined
+    // with the one after it (a broken "VEK " line).
+    const std::string_view after = Unpadded(held_[form.lines]);
+    std::string joined[2];
+    if (form.lines + 1 < held_count_) {
+      const std::string_view rest = Unpadded(held_[form.lines + 1]);
+      joined[0] = std::string(after) + " " + std::string(rest);
+      joined[1] = std::string(after) + std::string(rest);
+    }
+    for (const std::string_view next : {std::string_view(held_[form.lines]), after, std::string_view(joined[0]),
+                                        std::string_view(joined[1])}) {
       const std::optional<std::uint64_t> next_number = NumberOf(next);
       if (next_number && *next_number == Reduced(*number + 1)) return number;
     }
@@ -257,9 +271,9 @@ std::optional<std::uint64_t> LineMender::FromMendedForm() {
 
 bool LineMender::Gives(std::string_view text, std::size_t lines, std::optional<std::uint64_t> number) {
   const bool changed = lines != 1 || text.size() != held_[0].size();
+  last_number_ = number;
   if (!sink_.MendedLine(text)) return false;
   if (changed) ++mended_;
-  last_number_ = number;
   for (std::size_t i = lines; i < held_count_; ++i) held_[i - lines] = held_[i];
   held_count_ -= lines;
   if (number) {

@@ -10,8 +10,10 @@
 // and tabs, joined with the next line with a blank put back, joined without
 // one (a "VEK " line also with the two lines after it). The first form that
 // checks is kept; a line that no form mends goes on as it came, so that the
-// converter still names it as damaged. A line that checks where it stands
-// is never joined to the one before it.
+// converter still names it as damaged. Only pieces are joined: a line that
+// could stand as a line of its own (well-shaped: whole base64 groups and a
+// check, or a "VEK " line) is never joined to another, so no join ever
+// takes a sound line.
 //
 // The number of a part's first line is known only once its lines are read:
 // a "VEK " line names its own (1 for the first line of the text, the line
@@ -63,8 +65,8 @@ class LineMender {
 
   // Lines given out in another form than they came, in all parts so far.
   std::uint64_t mended_lines() const { return mended_; }
-  // The number (modulo the check's modulus) given to the line that went
-  // out last, when one was known; for checking the mender.
+  // The number (modulo the check's modulus) given to the line going out,
+  // or that went out last, when one was known; for checking the mender.
   std::optional<std::uint64_t> last_number() const { return last_number_; }
 
  private:
@@ -73,6 +75,9 @@ class LineMender {
     std::string_view text;
     std::size_t lines = 0;  // lines of the window it takes
   };
+  // The line as it came, without trailing blanks, and joined with one or
+  // two lines after it in four ways at most.
+  using Forms = std::array<Form, 9>;
 
   bool Drain(bool final);
   Step KnownStep(bool final);
@@ -81,10 +86,9 @@ class LineMender {
   std::optional<std::uint64_t> FromNeighbours() const;
   std::optional<std::uint64_t> FromMendedForm();
   std::optional<Form> Mend(std::uint64_t number);
-  std::size_t FormsOfFirst(std::array<Form, 8>& forms, std::optional<std::uint64_t> number);
+  std::size_t FormsOfFirst(Forms& forms, std::size_t count);
   bool Gives(std::string_view text, std::size_t lines, std::optional<std::uint64_t> number);
   std::uint64_t NumberFor(std::string_view line, std::uint64_t number) const;
-  bool ChecksWhereItStands(std::size_t index, std::uint64_t number) const;
 
   static constexpr std::size_t kWindow = 3;
   Sink& sink_;

@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "parts/trailer_fields.h"
 #include "text/ascii_case.h"
 
 namespace dovetrax {
@@ -58,6 +57,13 @@ bool FitsTrailer(const Words& words) {
          WordFits(words, 11, "Prg:");
 }
 
+// What every whole header ends in; a header that does not may have been
+// cut by a wrap.
+bool EndsLikeAHeader(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text.ends_with("Bytes.");
+}
+
 bool HeaderWhole(std::string_view text) {
   const Words words = SplitWords(text);
   if (words.count < kHeaderWords || !SameWord(words.word[6], "File") || !SameWord(words.word[7], "Size:") ||
@@ -84,6 +90,21 @@ ShortText Unpadded(const ShortText& line) {
   return ShortText(text);
 }
 
+bool Padded(const ShortText& line) { return !line.empty() && (line.back() == ' ' || line.back() == '\t'); }
+
+// The name of a trailer of at least twelve words: all from the twelfth
+// on, without trailing blanks.
+std::string_view NameOf(std::string_view trailer, const Words& words) {
+  std::string_view name = trailer.substr(static_cast<std::size_t>(words.word[kTrailerNameWord - 1].data() - trailer.data()));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  return name;
+}
+
+// The set's name goes on past the name, at a blank.
+bool GoesOn(std::string_view set, std::string_view name) {
+  return set.size() > name.size() && set.starts_with(name) && set[name.size()] == ' ';
+}
+
 }  // namespace
 
 void PartFileReader::StartFile() {
@@ -98,29 +119,38 @@ bool PartFileReader::Take(ShortText& line) {
   const PartReader::LineKind kind = reader_.Take(line);
   if (reader_.dropped_part()) {
     mender_.Drop();
+    // A part still waiting for the rest of its header was never begun.
+    if (!header_cut_) events_.NoPart();
     header_cut_ = false;
-    events_.NoPart();
   }
   switch (kind) {
     case PartReader::LineKind::kHeader: {
       mender_.StartPart(events_.FirstLineGuess());
       ShortText header = line;
-      reader_.TakePrefix(header);
-      events_.PartStarts(header);
-      header_cut_ = !HeaderWhole(header.view());
-      if (header_cut_) header_ = Unpadded(header);
+      if (reader_.prefixed()) reader_.TakePrefix(header);
+      // A header cut before its size waits for the line that may be the
+      // rest of it.
+      header_cut_ = !EndsLikeAHeader(header.view());
+      if (header_cut_) {
+        header_ = Unpadded(header);
+      } else {
+        events_.PartStarts(header);
+      }
       return true;
     }
     case PartReader::LineKind::kBody:
       if (header_cut_) {
         header_cut_ = false;
-        if (CanContinue(line.view()) && HeaderWhole((header_ + " " + Unpadded(line)).view())) return true;
+        const ShortText joined = header_ + " " + Unpadded(line);
+        const bool rest = CanContinue(line.view()) && HeaderWhole(joined.view());
+        events_.PartStarts(rest ? joined : header_);
+        if (rest) return true;
       }
       return mender_.Push(line.view());
     case PartReader::LineKind::kTrailer:
-      header_cut_ = false;
+      StartCutHeader();
       if (!mender_.EndPart()) return false;
-      HoldOrEnd(Unpadded(line));
+      HoldOrEnd(Padded(line) ? Unpadded(line) : line);
       return true;
     case PartReader::LineKind::kIgnored:
       events_.Outside(line);
@@ -132,7 +162,15 @@ bool PartFileReader::Take(ShortText& line) {
 bool PartFileReader::Finish() {
   EndHeld();
   if (!reader_.inside_part()) return true;
+  StartCutHeader();
   return mender_.EndPart();
+}
+
+// A part whose header was cut begins with that header as it came.
+void PartFileReader::StartCutHeader() {
+  if (!header_cut_) return;
+  header_cut_ = false;
+  events_.PartStarts(header_);
 }
 
 // A trailer short of its name, or whose name stops at a blank where the
@@ -140,12 +178,9 @@ bool PartFileReader::Finish() {
 void PartFileReader::HoldOrEnd(const ShortText& trailer) {
   trailer_joins_ = 0;
   const Words words = SplitWords(trailer.view());
-  const ShortText set = events_.SetName();
-  const ShortText name = RestAfterWord(trailer, kTrailerNameWord - 1);
-  const bool name_goes_on = words.count >= kTrailerNameWord && set.size() > name.size() &&
-                            set.view().starts_with(name.view()) && set[name.size()] == ' ';
-  if (words.count >= kFewestHeldTrailerWords && FitsTrailer(words) &&
-      (words.count < kTrailerNameWord || name_goes_on)) {
+  bool held = words.count >= kFewestHeldTrailerWords && FitsTrailer(words);
+  if (held && words.count >= kTrailerNameWord) held = GoesOn(events_.SetName().view(), NameOf(trailer.view(), words));
+  if (held) {
     trailer_ = trailer;
     return;
   }
@@ -168,9 +203,9 @@ bool PartFileReader::TakeHeld(ShortText& line) {
     whole = words.count >= kTrailerNameWord;
   } else {
     const ShortText set = events_.SetName();
-    const ShortText name = RestAfterWord(joined, kTrailerNameWord - 1);
-    joins = set.view().starts_with(name.view()) && (set.size() == name.size() || set[name.size()] == ' ');
-    whole = set.size() == name.size();
+    const std::string_view name = NameOf(joined.view(), words);
+    whole = set.view() == name;
+    joins = whole || GoesOn(set.view(), name);
   }
   if (!joins) {
     EndHeld();

@@ -65,6 +65,7 @@ class PartFileReader : private LineMender::Sink {
   bool MendedLine(std::string_view line) override { return events_.BodyLine(line); }
   bool TakeHeld(ShortText& line);
   void HoldOrEnd(const ShortText& trailer);
+  void StartCutHeader();
   void EndHeld();
 
   PartEvents& events_;

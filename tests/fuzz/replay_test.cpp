@@ -28,6 +28,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"part_reader", FuzzPartReader},
+    {"line_mender", FuzzLineMender},
     {"message_reader", FuzzMessageReader},
     {"parity_reader", FuzzParityReader},
     {"vek_decoder", FuzzVekDecoder},

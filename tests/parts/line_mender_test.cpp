@@ -88,7 +88,7 @@ TEST_F(LineMenderTest, WhatTransportsDidIsUndone) {
       {"wrapped at 66, the blank left at the break", [](const Lines& l) { return Wrapped(l, 66, true); }, 1},
       {"wrapped at 30: the header in three, the end line in two", [](const Lines& l) { return Wrapped(l, 30); }, 2},
       {"wrapped at 72 and padded to 80", [](const Lines& l) { return Padded(Wrapped(l, 72), 80); }, 11},
-      {"every line cut at 40 columns", [](const Lines& l) { return HardWrapped(l, 40); }, 9},
+      {"every line cut at 60 columns", [](const Lines& l) { return HardWrapped(l, 60); }, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

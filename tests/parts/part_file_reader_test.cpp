@@ -18,8 +18,12 @@ using Lines = std::vector<std::string>;
 // What the reader tells, one entry a call.
 struct Record : PartEvents {
   Lines said;
+  Lines headers;  // as each part began
   std::string set_name;
-  void PartStarts(const ShortText&) override { said.push_back("start"); }
+  void PartStarts(const ShortText& header) override {
+    said.push_back("start");
+    headers.push_back(header.str());
+  }
   bool BodyLine(std::string_view line) override {
     said.push_back("body " + std::string(line));
     return true;
@@ -112,6 +116,25 @@ TEST(PartFileReaderTest, BrokenHeaderAndTrailerLinesAreJoined) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Read(c.file), c.said);
+  }
+}
+
+// The header a part begins with is the whole one, its rest joined again,
+// without the prefix of a quoted or indented part.
+TEST(PartFileReaderTest, APartBeginsWithItsWholeHeader) {
+  const Lines broken = BrokenBefore(kHeader, {"File"});
+  for (const std::string& prefix : {std::string(), std::string("> "), std::string("\t")}) {
+    SCOPED_TRACE("prefix '" + prefix + "'");
+    Record events;
+    PartFileReader reader(events);
+    reader.StartFile();
+    for (const std::string& text : Prefixed(prefix, Cat({broken, {"b", kTrailer}}))) {
+      ShortText line(text);
+      ASSERT_TRUE(reader.Take(line));
+    }
+    ASSERT_TRUE(reader.Finish());
+    EXPECT_EQ(events.headers, Lines{kHeader});
+    EXPECT_EQ(events.said, (Lines{"start", "body b", "end " + kTrailer}));
   }
 }
 
