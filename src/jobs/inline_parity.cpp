@@ -1,6 +1,6 @@
 // InlineParity: the first parity file for the layout, then for a group
-// with a part not there two readings of its parts and its parity files,
-// one for their facts and one for the rebuild.
+// with a part not there its parity files, and one reading of them and of
+// its parts for the parts' facts and the rebuild together.
 #include "jobs/inline_parity.h"
 
 #include <algorithm>
@@ -19,7 +19,14 @@ namespace dovetrax {
 bool InlineParity::FindLayout() {
   looked_ = true;
   const SetKey& key = *g_.assembly.key();
-  for (const ShortText& file : ParityFilesOf(stem_)) {
+  // NAME.!P1, NAME.!P2, ... as ParityFilesOf tries them, one at a time.
+  for (std::uint32_t j = 1, gap = 0; gap < kParityFileGap && j <= kMostDataParts * 4; ++j) {
+    const ShortText file = ParityFileName(stem_, j);
+    if (!FileExists(file)) {
+      ++gap;
+      continue;
+    }
+    gap = 0;
     std::optional<ParityLayout> layout;
     SetReading reading;
     reading.parity = [&](ParityPart& part, const ShortText&) {
@@ -40,18 +47,19 @@ bool InlineParity::FindLayout() {
 void InlineParity::RebuildGroup(std::uint32_t group) {
   const SetKey& key = *g_.assembly.key();
   const ParityLayout& l = *layout_;
-  std::vector<ShortText> files;
+  std::vector<ShortText> members;
   std::vector<std::uint32_t> missing;
   for (std::uint32_t m = 0; m < GroupSize(l, group); ++m) {
     const ShortText name = PartFileName(stem_, MemberPart(l, group, m));
     if (FileExists(name)) {
-      files.push_back(name);
+      members.push_back(name);
     } else {
       missing.push_back(m);
     }
   }
   if (missing.empty() || missing.size() > l.parity_shards) return;
   // The group's parity parts are every G-th from its own number.
+  std::vector<ShortText> files;
   for (std::uint32_t j = group; j <= ParityParts(l); j += l.groups) {
     const ShortText name = ParityFileName(stem_, j);
     if (FileExists(name)) files.push_back(name);
@@ -59,31 +67,32 @@ void InlineParity::RebuildGroup(std::uint32_t group) {
   JobState& state = g_.job.state;
   try {
     ParitySurvey survey(ParitySetName{key.checksum_token, key.total_parts, key.name});
-    SetReading measure;
-    measure.body = [&](std::uint32_t number, std::string_view, BodyFacts& facts) {
-      if (GroupOf(l, number) == group) survey.AddBody(number, std::move(facts));
-    };
-    measure.parity = [&](ParityPart& part, const ShortText& file) { survey.AddParity(part, file); };
-    if (ReadSetFiles(state, files, key, measure)) return;
-    const ParityPlan plan = PlanParity(survey);
-    notes_.Name(g_.job.report, plan.other_text);
-    // Only the members not there may be lost, and every one needs a parity
-    // stripe at every position.
-    const auto planned = std::find_if(plan.groups.begin(), plan.groups.end(),
-                                      [&](const ParityPlan::Group& g) { return g.number == group; });
-    if (!plan.layout || !(*plan.layout == l) || planned == plan.groups.end() || planned->lost != missing) return;
-    for (const std::vector<std::uint32_t>& shards : planned->shards) {
-      if (shards.size() != missing.size()) return;
-    }
-    if (held_bytes_ + RebuildBytes(plan, *planned) > ParityMemoryBudget()) return;
-    ParityRebuilder rebuilder(survey, plan, {static_cast<std::size_t>(planned - plan.groups.begin())});
+    SetReading look;
+    look.parity = [&](ParityPart& part, const ShortText& file) { survey.AddParity(part, file); };
+    if (ReadSetFiles(state, files, key, look)) return;
+    ParityPlan ahead = PlanGroupAhead(survey, l, group, missing);
+    if (ahead.shortfall > 0) return;
+    if (held_bytes_ + RebuildBytes(ahead, ahead.groups.front()) > ParityMemoryBudget()) return;
+    ParityRebuilder rebuilder(survey, ahead, {0});
+    // One more reading of the parity and the group's parts: each part
+    // measured, and taken into the rebuild as the plan ahead says.
     SetReading feed;
     feed.stripes = true;
-    feed.body = [&](std::uint32_t number, std::string_view body, BodyFacts&) {
+    feed.body = [&](std::uint32_t number, std::string_view body, BodyFacts& facts) {
+      if (GroupOf(l, number) != group) return;
+      survey.AddBody(number, std::move(facts));
       if (rebuilder.NeedsBody(number)) rebuilder.AddBody(number, body);
     };
     feed.parity = [&](ParityPart& part, const ShortText&) { rebuilder.AddParity(part); };
-    if (ReadSetFiles(state, files, key, feed) || !rebuilder.Finish()) return;
+    files.insert(files.end(), members.begin(), members.end());
+    if (ReadSetFiles(state, files, key, feed)) return;
+    // Only the members not there may be lost, and the parity the plan ahead
+    // took must be what their facts say counts.
+    const ParityPlan plan = PlanParity(survey);
+    notes_.Name(g_.job.report, plan.other_text);
+    if (!SameGroupPlan(plan, ahead)) return;
+    ahead.lines_per_part = plan.lines_per_part;
+    if (!rebuilder.Finish()) return;
     for (const std::uint32_t part : rebuilder.rebuilt()) {
       const std::string_view body = rebuilder.Body(part);
       held_.emplace(part, std::string(body));

@@ -24,9 +24,6 @@ namespace dovetrax {
 
 namespace {
 
-// Parity file numbers are tried until this many in a row are not there.
-constexpr std::uint32_t kParityFileGap = 16;
-
 // A rebuilt part in the scratch file.
 struct Spilled {
   std::uint32_t number = 0;

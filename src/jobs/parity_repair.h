@@ -36,7 +36,9 @@ struct ParityRepair {
   ShortText file;
 };
 
-// The parity files of a numbered set: NAME.!P1, NAME.!P2, ... that exist.
+// The parity files of a numbered set: NAME.!P1, NAME.!P2, ... that exist,
+// tried until this many numbers in a row are not there.
+inline constexpr std::uint32_t kParityFileGap = 16;
 std::vector<ShortText> ParityFilesOf(const ShortText& stem);
 
 // The files of parity of another text that a job has named, each once.

@@ -195,6 +195,67 @@ ParityPlan PlanParity(const ParitySurvey& survey) {
   return plan;
 }
 
+ParityPlan PlanGroupAhead(const ParitySurvey& survey, const ParityLayout& layout, std::uint32_t group,
+                          const std::vector<std::uint32_t>& lost) {
+  ParityPlan plan;
+  plan.layout = layout;
+  const std::vector<ParityPartSeen>& seen = survey.parity();
+  std::vector<std::uint32_t> parts;
+  for (std::size_t k = 0; k < seen.size(); ++k) {
+    if (seen[k].data_parts != survey.name().data_parts || !(seen[k].layout == layout) ||
+        seen[k].place.group != group) {
+      continue;
+    }
+    if (plan.parity.emplace(seen[k].number, static_cast<std::uint32_t>(k)).second) {
+      parts.push_back(static_cast<std::uint32_t>(k));
+    }
+  }
+  ParityPlan::Group planned;
+  planned.number = group;
+  planned.lost = lost;
+  std::uint32_t worst = 0;
+  for (std::uint32_t s = 0; s < layout.stripes; ++s) {
+    std::vector<std::uint32_t> shards = ShardsAt(plan, group, s);
+    if (shards.size() < lost.size()) worst = std::max(worst, static_cast<std::uint32_t>(lost.size() - shards.size()));
+    shards.resize(std::min(shards.size(), lost.size()));
+    planned.shards[s] = std::move(shards);
+  }
+  plan.shortfall = worst;
+  for (const std::uint32_t m : lost) {
+    const std::uint32_t i = MemberPart(layout, group, m);
+    plan.missing.push_back(i);
+    plan.lost.push_back(i);
+    std::optional<BodyEntry> agreed;
+    bool agree = true;
+    for (const std::uint32_t index : parts) {
+      const BodyEntry entry = survey.Manifest(seen[index].manifest)[m];
+      if (agreed && !(*agreed == entry)) agree = false;
+      agreed = entry;
+    }
+    if (agreed && agree) plan.expected.emplace(i, *agreed);
+  }
+  plan.groups.push_back(std::move(planned));
+  return plan;
+}
+
+bool SameGroupPlan(const ParityPlan& plan, const ParityPlan& ahead) {
+  if (!plan.layout || !ahead.layout || !(*plan.layout == *ahead.layout) || ahead.groups.size() != 1) return false;
+  const ParityPlan::Group& wanted = ahead.groups.front();
+  const auto group = std::find_if(plan.groups.begin(), plan.groups.end(),
+                                  [&](const ParityPlan::Group& g) { return g.number == wanted.number; });
+  if (group == plan.groups.end() || group->lost != wanted.lost) return false;
+  const ParityLayout& l = *plan.layout;
+  for (std::uint32_t s = 0; s < l.stripes; ++s) {
+    if (group->shards[s] != wanted.shards[s]) return false;
+    for (const std::uint32_t p : wanted.shards[s]) {
+      const std::uint32_t number = (p * l.stripes + s) / l.stripes_per_part * l.groups + wanted.number;
+      const auto mine = plan.parity.find(number);
+      if (mine == plan.parity.end() || mine->second != ahead.parity.at(number)) return false;
+    }
+  }
+  return true;
+}
+
 std::uint64_t RebuildBytes(const ParityPlan& plan, const ParityPlan::Group& group) {
   if (!plan.layout) return 0;
   return std::uint64_t{group.lost.size()} * plan.layout->stripes * StripeLength(*plan.layout);

@@ -104,6 +104,17 @@ struct ParityPlan {
 
 ParityPlan PlanParity(const ParitySurvey& survey);
 
+// The plan for one group before its members are read, so that they are
+// read once for their facts and the rebuild together: the members not in
+// `lost` (member indices, in order) taken as sound, the survey's parity
+// parts of `layout` and the group as they stand. PlanParity, once the
+// members' facts are in, tells whether it holds (SameGroupPlan).
+ParityPlan PlanGroupAhead(const ParitySurvey& survey, const ParityLayout& layout, std::uint32_t group,
+                          const std::vector<std::uint32_t>& lost);
+// True when `plan` rebuilds the group of `ahead` as `ahead` does: the same
+// layout, lost members, parity shards and parity parts.
+bool SameGroupPlan(const ParityPlan& plan, const ParityPlan& ahead);
+
 // The bytes a rebuild of the plan's group holds.
 std::uint64_t RebuildBytes(const ParityPlan& plan, const ParityPlan::Group& group);
 
