@@ -113,19 +113,27 @@ for attempt in range(5):
     # exists a moment before the lock stands on it.
     while first.poll() is None and not locked("SET.VEK"):
         pass
-    os.kill(first.pid, signal.SIGSTOP)
-    if not locked("SET.VEK"):
+    if first.poll() is None:
+        os.kill(first.pid, signal.SIGSTOP)
+    if first.poll() is not None or not locked("SET.VEK"):
         # It ended before it could be held: once more.
-        os.kill(first.pid, signal.SIGCONT)
+        if first.poll() is None:
+            os.kill(first.pid, signal.SIGCONT)
         first.wait()
         for name in ("SET.BIN", "SET.VEK"):
             if os.path.exists(name):
                 os.remove(name)
         continue
-    before = sorted(os.listdir("."))
+    # What the second could spoil: every name but those the first one's
+    # converter, which runs on while its parent is held, may be making.
+    def state():
+        return {n: (st.st_ino, st.st_size, st.st_mtime_ns)
+                for n in os.listdir(".") if n != "SET.BIN" and not n.startswith(".vek-")
+                for st in [os.stat(n)]}
+    before = state()
     second = subprocess.run([dovetrax, "recover", "SET"], stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
-    after = sorted(os.listdir("."))
+    after = state()
     os.kill(first.pid, signal.SIGCONT)
     print(second.returncode, first.wait(), before == after)
     print(second.stderr.decode(errors="replace").strip())
