@@ -3,8 +3,9 @@
 # bytes as export messages; the part files with every CR LF turned into LF
 # (a Unix mailbox, "save as text", git) are recovered, and so is a whole
 # mailbox written by Python's mailbox module, the parts in the order they
-# arrived and one of them twice, saved as DATA.!1. A set with two parts gone
-# names them both.
+# arrived and one of them twice, saved as DATA.!1; so are the parts padded
+# to 80 columns, sent as HTML only, archived as a gzipped mailbox and pasted
+# as a code block. A set with two parts gone names them both.
 set -euo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/fixtures/session.sh"
 e2e_init
@@ -51,6 +52,20 @@ run_recover 'DATA.!1'
 end_job 'Recover file DONE      '
 same_file "$send/DATA.BIN" "$work/mbox/DATA.BIN" "the file recovered from a mailbox"
 quit_dovetrax
+
+# What people do to text besides, by the transports of the jobs' tests:
+# every line padded to 80 columns, HTML-only mail, a gzipped mailbox, a
+# code block behind a tab.
+transports="$(cd "$(dirname "$0")/.." && pwd)/jobs/fixtures/transports.py"
+for transport in padded_to_80 html_br_entities gzip_mailbox code_block_tab; do
+  mkdir "$work/$transport"
+  python3 "$transports" "$transport" "$send" "$work/$transport" DATA "$parts"
+  start_dovetrax "$work/$transport"
+  run_recover 'DATA.!1'
+  end_job 'Recover file DONE      '
+  same_file "$send/DATA.BIN" "$work/$transport/DATA.BIN" "the file recovered from parts carried by $transport"
+  quit_dovetrax
+done
 
 # Parts 2 and 4 gone: the first is named in F(04), both on the line above.
 for ((i = 1; i <= parts; i++)); do

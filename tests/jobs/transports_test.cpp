@@ -160,6 +160,31 @@ TEST_F(TransportTest, AResentSoundCopyIsUsedInEitherOrder) {
   }
 }
 
+// A message beyond the mail reader's limits, its part among the first of
+// 5,000 MIME parts: the part is recovered, and a note names the file whose
+// mail was passed over in part.
+TEST_F(TransportTest, MailBeyondTheLimitsIsPassedOverWithANote) {
+  const std::string data = RandomBytes(3000, 15);
+  ASSERT_EQ(SplitInto("DEMO.BIN", data, 8), 1u);
+  std::string message =
+      "From: a@b\r\nSubject: big\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=b\r\n\r\n"
+      "--b\r\nContent-Type: text/plain\r\n\r\n" + Read(Root("sent/DEMO.!1"));
+  for (int i = 0; i < 5000; ++i) message += "--b\r\n\r\nx\r\n";
+  message += "--b--\r\n";
+  Write("BIG.EML", message);
+  struct Notes : StatusWindowReport {
+    using StatusWindowReport::StatusWindowReport;
+    void Note(const ShortText& text) override { notes.push_back(text.str()); }
+    std::vector<std::string> notes;
+  } report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+
+  EXPECT_TRUE(RecoverFiles(run, {"BIG.EML"}).done) << MessageField(Paused());
+
+  EXPECT_TRUE(Read("DEMO.BIN") == data);
+  EXPECT_EQ(report.notes, std::vector<std::string>{"DOVETRAX: beyond the mail limits, passed over in: BIG.EML"});
+}
+
 // A file that holds text in a form with no part inside, or in a form that
 // is not read: F(08) names what it found.
 TEST_F(TransportTest, F08NamesTheFormAFileWithoutAPartHolds) {
