@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The part reader's cost, timed in one run, each case in turn (A B C A B C
-# ...), with a sync before every run:
+# The part reader's cost: `dovetrax recover NAME` on the command line,
+# timed in one run, each case in turn (A B C A B C ...), with a sync before
+# every run:
 #   before      the recover job of the program at revision BASE on the set
 #               as the split wrote it (parts in order, unchanged)
 #   now         the same set through this tree's recover job
@@ -39,7 +40,7 @@ trap 'rm -rf "$work"' EXIT
 
 build() {  # SOURCE BUILD
   cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DDOVETRAX_TESTS=OFF -DDOVETRAX_BENCH=ON >/dev/null
-  cmake --build "$2" -j"$jobs" --target job_bench vek >/dev/null
+  cmake --build "$2" -j"$jobs" --target dovetrax vek >/dev/null
 }
 build . build-bench
 mkdir "$work/base-source"
@@ -51,7 +52,7 @@ before="$work/base-build/bin"
 name=tide_and_current_survey_2024_a.bin  # 34 characters
 stem=${name%.bin}
 head -c $((mib * 1024 * 1024)) /dev/urandom >"$work/$name"
-(cd "$work" && "$now/job_bench" split "$name" 64 >/dev/null)
+(cd "$work" && "$now/dovetrax" split "$name" -k 64 2>/dev/null)
 mkdir "$work/plain" "$work/wrapped"
 mv "$work"/"$stem".!* "$work/plain/"
 python3 - "$work/plain" "$work/wrapped" <<'PY'
@@ -78,13 +79,13 @@ stats() { cut -d' ' -f"$1" | sort -n | awk '{a[NR]=$1} END {printf "%.3f %.3f %.
 recover() {  # BIN DIR TIMES
   rm -f "$2/$name" "$2/$stem.VEK"
   sync
-  timed "$3" sh -c "cd '$2' && '$1/job_bench' recover '$stem.!1' >/dev/null"
+  timed "$3" sh -c "cd '$2' && '$1/dovetrax' recover '$stem' 2>/dev/null"
   cmp -s "$2/$name" "$work/$name" || { echo "$2: the recovered file differs" >&2; exit 1; }
 }
 if ((count)); then
   instructions() {  # BIN DIR
     rm -f "$2/$name" "$2/$stem.VEK"
-    (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1/job_bench" recover "$stem.!1" \
+    (cd "$2" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1/dovetrax" recover "$stem" \
       2>&1 >/dev/null | awk '/Collected/ {print $4}')
   }
   b=$(instructions "$before" "$work/plain")
