@@ -51,6 +51,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited with $?" >&2' ERR
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -82,7 +83,8 @@ in_mailbox() {
 mailbox_has() { [ "$(in_mailbox "$1")" -ge "$2" ]; }
 home_of() { echo "$work/home/$1"; }
 header() { sed '/^$/q' "$1"; }
-field() { header "$1" | grep -i "^$2: " | head -1 | cut -d' ' -f2-; }
+# The value of a header field; empty when the message has none.
+field() { header "$1" | { grep -i "^$2: " || true; } | head -1 | cut -d' ' -f2-; }
 
 # Postfix as installed, with its log in the test's folder; started here
 # unless it runs already.
