@@ -1,9 +1,13 @@
 #include "jobs/job_text_files.h"
 
+#include <functional>
+#include <utility>
+
 #include "mail/readable_text.h"
 #include "mail/text_forms.h"
 #include "platform/files/file_exists.h"
 #include "platform/files/scratch_file.h"
+#include "platform/files/text_feed.h"
 
 namespace dovetrax {
 
@@ -36,7 +40,10 @@ bool OpenPartText(JobState& state, const ShortText& name, std::optional<FileIden
   const int decoded = text.fd;
   text.fd = -1;
   if (found) *found = text;
-  if (decoded >= 0 && state.input.Adopt(decoded, LineEnds::kAny)) return true;
+  // Mail parsed while it is read ends with the reading of its pipe.
+  std::function<void()> after_close;
+  if (text.parsing) after_close = [parsing = text.parsing] { parsing->feed->Join(); };
+  if (decoded >= 0 && state.input.Adopt(decoded, LineEnds::kAny, std::move(after_close))) return true;
   // Without room for the decoded text, the file is still read as it is.
   return state.input.Open(name, LineEnds::kAny);
 }

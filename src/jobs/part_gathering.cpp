@@ -187,7 +187,7 @@ bool TakeLines(JobRun& job, Events& events, PartFileReader& reader, std::uint64_
 // shown (none for a termination signal: the job ends with its own).
 // `written` names the file the lines go to.
 template <typename Events, typename Target>
-bool ReadOpenFile(Target& g, const ShortText& name, const ReadableText& forms, const ShortText& written) {
+bool ReadOpenFile(Target& g, const ShortText& name, ReadableText& forms, const ShortText& written) {
   JobState& state = g.job.state;
   const auto file = static_cast<std::uint32_t>(g.files.size());
   g.files.push_back(name);
@@ -201,6 +201,7 @@ bool ReadOpenFile(Target& g, const ShortText& name, const ReadableText& forms, c
   g.parity_seen = g.parity_seen || parity_seen;
   const bool read_failed = state.input.failed();
   state.input.Close();
+  forms.Settle();
   if (g.job.report.StopRequested()) return false;
   if (read_failed) {
     g.Fail(FatalMessage("F(03)", "can't read: " + name));

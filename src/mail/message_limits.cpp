@@ -78,6 +78,7 @@ class Output {
  public:
   explicit Output(int fd) : fd_(fd) { buffer_.reserve(kBlock); }
   void Put(std::string_view bytes) {
+    if (fd_ < 0) return;  // counting only
     if (buffer_.size() + bytes.size() > kBlock) Flush();
     if (bytes.size() > kBlock) {
       if (!failed_ && !WriteAll(fd_, bytes.data(), bytes.size())) failed_ = true;

@@ -44,7 +44,9 @@ struct PassedOver {
 // Copies the messages of the file open as `in` (from its offset; a byte
 // order mark at the start is dropped) to `out` within the limits, and
 // counts what it left out; a `mailbox` holds messages behind "From "
-// lines, any other file one message. False when reading or writing failed.
+// lines, any other file one message. With `out` -1 nothing is written: what
+// a copy would leave out is only counted. False when reading or writing
+// failed.
 bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed);
 
 }  // namespace dovetrax

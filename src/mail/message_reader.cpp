@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "mail/block_output_stream.h"
 #include "mail/flowed_text.h"
 #include "mail/html_text.h"
 #include "mail/message_limits.h"
@@ -235,8 +236,9 @@ bool WriteParsedTexts(int source, MessageKind kind, int out, bool& html_read) {
   GMimeStream* file = g_mime_stream_fs_new(source);
   g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file), FALSE);
   Walk walk;
-  walk.out = g_mime_stream_fs_new(out);
-  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(walk.out), FALSE);
+  // The texts go out one after the other, in blocks, to a pipe or a file
+  // alike, without a seek.
+  walk.out = NewBlockOutputStream(out);
 
   GMimeParser* parser = g_mime_parser_new_with_stream(file);
   g_mime_parser_set_format(parser, kind == MessageKind::kMailbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
@@ -251,6 +253,7 @@ bool WriteParsedTexts(int source, MessageKind kind, int out, bool& html_read) {
     if (kind != MessageKind::kMailbox) break;
   }
   html_read = walk.html_read;
+  if (g_mime_stream_flush(walk.out) < 0) walk.ok = false;
   g_object_unref(parser);
   g_object_unref(walk.out);
   g_object_unref(file);
@@ -266,15 +269,43 @@ MessageKind KindOfFile(std::string_view start) {
   return StartsWithHeaderBlock(start, cut) ? MessageKind::kMessage : MessageKind::kNone;
 }
 
-bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes) {
-  InitialiseOnce();
+// A pass that only counts comes first: a file within the limits, as most
+// are, is then parsed where it lies, without a copy written and read.
+bool PrepareMessages(int in, MessageKind kind, MessageSource& source, PassedOver& passed) {
+  const bool mailbox = kind == MessageKind::kMailbox;
+  PassedOver counted;
+  if (CopyWithinLimits(in, mailbox, -1, counted) && !counted.any()) {
+    char mark[3] = {};
+    const bool marked = RewindDescriptor(in) && ReadSome(in, mark, sizeof mark) == 3 &&
+                        std::string_view(mark, sizeof mark) == kByteOrderMark;
+    if (PositionDescriptor(in, marked ? kByteOrderMark.size() : 0)) {
+      source = MessageSource{in, false};
+      passed = counted;
+      return true;
+    }
+  }
   const int limited = CreateScratchFile();
   if (limited < 0) return false;
+  passed = PassedOver();
+  if (!RewindDescriptor(in) || !CopyWithinLimits(in, mailbox, limited, passed) || !RewindDescriptor(limited)) {
+    CloseDescriptor(limited);
+    return false;
+  }
+  source = MessageSource{limited, true};
+  return true;
+}
+
+bool WriteMessageTextsOf(const MessageSource& source, MessageKind kind, int out, bool& html) {
+  InitialiseOnce();
+  return WriteParsedTexts(source.fd, kind, out, html);
+}
+
+bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes) {
+  MessageSource source;
   MessageNotes found;
-  const bool copied =
-      CopyWithinLimits(in, kind == MessageKind::kMailbox, limited, found.passed) && RewindDescriptor(limited);
-  const bool written = copied && WriteParsedTexts(limited, kind, out, found.html);
-  CloseDescriptor(limited);
+  const bool written = PrepareMessages(in, kind, source, found.passed) &&
+                       WriteMessageTextsOf(source, kind, out, found.html);
+  if (source.copy) CloseDescriptor(source.fd);
   if (notes) *notes = found;
   return written;
 }

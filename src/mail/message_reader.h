@@ -46,4 +46,20 @@ struct MessageNotes {
 // closed.
 bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes = nullptr);
 
+// The same in two steps, so that the second can run while the texts are
+// read. First the file open as `in` (from its start) is made ready for the
+// parser: a file within the limits is parsed as it is, only its byte
+// order mark passed over, and any other through a copy within them.
+// `passed` tells what the copy leaves out. False when reading or the copy
+// failed.
+struct MessageSource {
+  int fd = -1;        // `in` itself, at the offset to parse from, or the copy
+  bool copy = false;  // fd is the copy: its closing is the caller's
+};
+bool PrepareMessages(int in, MessageKind kind, MessageSource& source, PassedOver& passed);
+// Then the messages are parsed and their texts written to `out`; `html`
+// tells whether an HTML text was read. False when reading or writing
+// failed.
+bool WriteMessageTextsOf(const MessageSource& source, MessageKind kind, int out, bool& html);
+
 }  // namespace dovetrax

@@ -9,6 +9,7 @@
 #include "mail/wide_text.h"
 #include "platform/files/descriptor_io.h"
 #include "platform/files/scratch_file.h"
+#include "platform/files/text_feed.h"
 
 namespace dovetrax {
 
@@ -56,12 +57,8 @@ bool Undo(const SniffedForm& form, int from, int to, ReadableText& text) {
     case TextForm::kHtml:
       return WriteHtmlAsText(from, "", to);
     case TextForm::kMessage:
-    case TextForm::kMailbox: {
-      const MessageKind kind = form.form == TextForm::kMailbox ? MessageKind::kMailbox : MessageKind::kMessage;
-      const bool written = WriteMessageTexts(from, kind, to, &text.mail);
-      if (text.mail.html) Name(text, "HTML");
-      return written;
-    }
+    case TextForm::kMailbox:
+      break;  // parsed while it is read: see ParseWhileRead
     case TextForm::kPlain:
     case TextForm::kUnreadable:
       break;
@@ -69,7 +66,46 @@ bool Undo(const SniffedForm& form, int from, int to, ReadableText& text) {
   return false;
 }
 
+// The texts of mail in `from` parsed out on a thread of their own into a
+// pipe, which the text is then read from. `owned`: `from` is a scratch file
+// of a form outside the mail, which the thread closes when done. False
+// when the mail cannot be made ready or no thread can be had.
+bool ParseWhileRead(const SniffedForm& form, int from, bool owned, ReadableText& text) {
+  const MessageKind kind = form.form == TextForm::kMailbox ? MessageKind::kMailbox : MessageKind::kMessage;
+  // The caller closes its own file when this returns: the thread reads
+  // through a descriptor of its own.
+  const int own = owned ? from : DuplicateDescriptor(from);
+  MessageSource source;
+  if (own < 0 || !PrepareMessages(own, kind, source, text.mail.passed)) {
+    if (!owned) CloseDescriptor(own);
+    return false;
+  }
+  auto parsing = std::make_shared<MailParsed>();
+  MailParsed* const parsed = parsing.get();
+  parsing->feed = TextFeed::Start([own, source, kind, parsed](int out) {
+    WriteMessageTextsOf(source, kind, out, parsed->html);
+    if (source.copy) CloseDescriptor(source.fd);
+    CloseDescriptor(own);
+  });
+  if (!parsing->feed) {
+    if (source.copy) CloseDescriptor(source.fd);
+    if (!owned) CloseDescriptor(own);
+    return false;
+  }
+  text.fd = parsing->feed->read_end();
+  text.parsing = std::move(parsing);
+  return true;
+}
+
 }  // namespace
+
+void ReadableText::Settle() {
+  if (!parsing) return;
+  parsing->feed->Join();
+  mail.html = parsing->html;
+  if (mail.html) Name(*this, "HTML");
+  parsing.reset();
+}
 
 ReadableText DecodeText(int in, std::string_view first) {
   ReadableText text;
@@ -83,6 +119,12 @@ ReadableText DecodeText(int in, std::string_view first) {
       break;
     }
     Name(text, form.name);
+    if (form.form == TextForm::kMessage || form.form == TextForm::kMailbox) {
+      if (ParseWhileRead(form, current, current != in, text)) return text;
+      if (current != in) CloseDescriptor(current);
+      // Without room or a thread for the mail, the file is read as it is.
+      return ReadableText();
+    }
     const int next = CreateScratchFile();
     const bool undone = next >= 0 && Undo(form, current, next, text) && FirstBytes(next, start);
     if (current != in) CloseDescriptor(current);

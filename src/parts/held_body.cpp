@@ -85,6 +85,14 @@ std::size_t HeldBody::BlockRoom() const {
   return kHeldInMemory - used_;
 }
 
+void HeldBody::AppendLine(const char* bytes, std::size_t size) {
+  char* const at = memory_.get() + used_;
+  std::memcpy(at, bytes, size);
+  at[size] = '\r';
+  at[size + 1] = '\n';
+  used_ += size + 2;
+}
+
 void HeldBody::AppendLineBytes(const char* bytes, std::size_t size) {
   std::memcpy(memory_.get() + used_, bytes, size);
   used_ += size;

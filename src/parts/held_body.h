@@ -39,6 +39,7 @@ class HeldBody final : public LineSink {
   bool WriteLine(std::string_view line) override;
   std::size_t BlockRoom() const override;
   void AppendLineBytes(const char* bytes, std::size_t size) override;
+  void AppendLine(const char* bytes, std::size_t size) override;
   bool failed() const override { return failed_; }
 
   std::uint64_t size() const { return spilled_ + used_; }

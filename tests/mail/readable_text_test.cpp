@@ -65,7 +65,7 @@ class ReadableTextTest : public ::testing::Test {
     EXPECT_GE(in, 0);
     ReadableText text = DecodeText(in, std::string_view(bytes).substr(0, kMessageSniffBytes));
     CloseDescriptor(in);
-    Decoded decoded{"", text.fd < 0, text.forms, text.unreadable, text.damaged};
+    Decoded decoded{"", text.fd < 0, "", text.unreadable, text.damaged};
     if (text.fd >= 0) {
       char block[4096];
       for (long got; (got = ReadSome(text.fd, block, sizeof block)) > 0;) {
@@ -73,6 +73,9 @@ class ReadableTextTest : public ::testing::Test {
       }
       CloseDescriptor(text.fd);
     }
+    // What mail parsed while it is read holds is known at its end.
+    text.Settle();
+    decoded.forms = text.forms;
     return decoded;
   }
 
@@ -203,6 +206,40 @@ TEST_F(ReadableTextTest, AMessagesHtmlIsReadOnlyWhenItHasNoOtherText) {
   const Decoded both = Decode(alternative);
   EXPECT_EQ(both.text, "plain\n");
   EXPECT_EQ(both.forms, "");
+}
+
+// A mailbox is parsed while its text is read: a reader that stops early
+// and closes its end lets the parsing end too, and one that reads on gets
+// every message's text in order.
+TEST_F(ReadableTextTest, AMailboxIsParsedAsItsTextIsRead) {
+  std::string box;
+  std::string texts;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string line = "message " + std::to_string(i) + " " + std::string(60, 'x');
+    box += "From a@b Thu Jan  1 00:00:00 2026\nFrom: a@b\nSubject: " + std::to_string(i) + "\n\n" + line + "\n";
+    texts += line + "\n";
+  }
+  // The last body keeps the line end that a "From " line takes from the others.
+  texts += "\n";
+  dir.Write("box", box);
+  for (const bool read_all : {false, true}) {
+    const int in = OpenReadDescriptor(ShortText(dir.Path("box")));
+    ReadableText text = DecodeText(in, std::string_view(box).substr(0, kMessageSniffBytes));
+    CloseDescriptor(in);
+    ASSERT_GE(text.fd, 0);
+    std::string got;
+    char block[4096];
+    for (long n; (n = ReadSome(text.fd, block, sizeof block)) > 0 && (read_all || got.size() < 8192);) {
+      got.append(block, static_cast<std::size_t>(n));
+    }
+    CloseDescriptor(text.fd);
+    text.Settle();
+    if (read_all) {
+      EXPECT_EQ(got, texts);
+    } else {
+      EXPECT_EQ(got.substr(0, 100), texts.substr(0, 100));
+    }
+  }
 }
 
 }  // namespace

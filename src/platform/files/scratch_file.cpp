@@ -2,6 +2,7 @@
 // system has no unnamed files, a named one removed at once.
 #include "platform/files/scratch_file.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,12 @@ int CreateScratchFile() {
 }
 
 bool RewindDescriptor(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0; }
+
+bool PositionDescriptor(int fd, std::uint64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+int DuplicateDescriptor(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);

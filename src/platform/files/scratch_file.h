@@ -20,6 +20,12 @@ int CreateScratchFile();
 
 // Puts the file offset back at the start; false on an error.
 bool RewindDescriptor(int fd);
+// Puts the file offset at `offset`; false on an error.
+bool PositionDescriptor(int fd, std::uint64_t offset);
+
+// A second descriptor of the same open file (they share the offset); -1
+// when none can be had.
+int DuplicateDescriptor(int fd);
 
 void CloseDescriptor(int fd);
 

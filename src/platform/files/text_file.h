@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ class LineSink {
   // Puts bytes that are whole lines with their CR LF in, as WriteLine of
   // each would; at most BlockRoom() of them.
   virtual void AppendLineBytes(const char* bytes, std::size_t size) = 0;
+  // Puts one line in with CR LF after it, as WriteLine would; at most
+  // BlockRoom() bytes with the CR LF.
+  virtual void AppendLine(const char* bytes, std::size_t size) {
+    AppendLineBytes(bytes, size);
+    AppendLineBytes("\r\n", 2);
+  }
   virtual bool failed() const = 0;
 };
 
@@ -60,9 +67,9 @@ class TextReader {
   // Opens the file the name resolves to; false when it cannot be opened or
   // is not a regular file.
   bool Open(const ShortText& name, LineEnds ends = LineEnds::kCarriageReturn);
-  // Reads from a file already open for reading (a scratch file); the reader
-  // closes it.
-  bool Adopt(int fd, LineEnds ends);
+  // Reads from a file already open for reading (a scratch file, a pipe);
+  // the reader closes it, and then calls `after_close` once.
+  bool Adopt(int fd, LineEnds ends, std::function<void()> after_close = nullptr);
   bool is_open() const;
   // The file that Open opened, by device and inode; nothing for an adopted
   // descriptor or a closed reader.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #if defined(__SSE2__)
@@ -83,6 +84,8 @@ struct TextReader::Impl {
   std::optional<FileIdentity> identity;
   std::uint64_t size_at_open = 0;
   std::uint64_t read_so_far = 0;
+  // What an adopted descriptor's closing is followed by.
+  std::function<void()> after_close;
 
   bool Buffered() const { return position < filled; }
 
@@ -210,11 +213,10 @@ struct TextReader::Impl {
         if (next.crlf()) {
           run += next.bytes;
         } else {
-          out.AppendLineBytes(buffer + position, run);
+          if (run > 0) out.AppendLineBytes(buffer + position, run);
           position += run;
           run = 0;
-          out.AppendLineBytes(buffer + position, next.length);
-          out.AppendLineBytes("\r\n", 2);
+          out.AppendLine(buffer + position, next.length);
           position += next.bytes;
         }
         used += next.length + 2;
@@ -238,6 +240,11 @@ struct TextReader::Impl {
   void Close() {
     if (fd >= 0) ::close(fd);
     fd = -1;
+    if (after_close) {
+      const std::function<void()> then = std::move(after_close);
+      after_close = nullptr;
+      then();
+    }
     position = filled = 0;
     ended = false;
     pending_empty_lines = 0;
@@ -275,7 +282,14 @@ bool TextReader::Open(const ShortText& name, LineEnds ends) {
 
 std::optional<FileIdentity> TextReader::identity() const { return impl_->identity; }
 
-bool TextReader::Adopt(int fd, LineEnds ends) { return impl_->Start(fd, ends); }
+bool TextReader::Adopt(int fd, LineEnds ends, std::function<void()> after_close) {
+  if (!impl_->Start(fd, ends)) {
+    if (after_close) after_close();
+    return false;
+  }
+  impl_->after_close = std::move(after_close);
+  return true;
+}
 
 bool TextReader::is_open() const { return impl_->fd >= 0; }
 bool TextReader::AtEnd() { return impl_->AtEnd(); }
