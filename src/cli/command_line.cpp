@@ -306,7 +306,7 @@ CommandLine CheckRecover(Words& words, const std::vector<std::string>& after_opt
     if (name == "-" && std::count(words.names.begin(), words.names.end(), "-") > 1) {
       return UsageError("standard input (-) can be read only once");
     }
-    line.recover.names.emplace_back(name);
+    line.recover.names.push_back(name);
   }
   line.recover.unpack = !words.no_unpack;
   if (words.into && words.into->empty()) return UsageError("--into needs a folder");

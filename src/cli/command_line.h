@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/line_report.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -34,7 +35,7 @@ struct SplitCommand {
 struct RecoverCommand {
   // NAME, or the files that hold the parts: "-" is standard input, a
   // folder stands for the files in it.
-  std::vector<ShortText> names;
+  NameList names;
   bool unpack = true;
   std::string into;  // the folder the file is restored into; empty: the current one
 };

@@ -56,7 +56,7 @@ int Split(const SplitCommand& command, LineReport& report, const std::string& pr
 
 // Every set whose parts stand in the files, each recovered in turn; each
 // file is read once. Done when every set is.
-int RecoverFromFiles(LineReport& report, const std::vector<ShortText>& files, bool unpack,
+int RecoverFromFiles(LineReport& report, const NameList& files, bool unpack,
                      const std::string& program_folder) {
   for (const ShortText& file : files) {
     if (!FileExists(file)) return Missing(report, file);

@@ -31,14 +31,14 @@ bool Add(const std::string& name, const JobFolder& folder, RecoverInputs& inputs
 
 }  // namespace
 
-bool ReadRecoverInputs(const std::vector<ShortText>& given, const JobFolder& folder, LineReport& report,
+bool ReadRecoverInputs(const NameList& given, const JobFolder& folder, LineReport& report,
                        RecoverInputs& inputs, std::string& error) {
   for (const ShortText& name : given) {
     if (name == "-") {
       inputs.names_only = false;
       if (!inputs.input.Take("dovetrax-input", error)) return false;
       report.ShowPathAs(inputs.input.path(), "-");
-      inputs.files.emplace_back(inputs.input.path());
+      inputs.files.push_back(inputs.input.path());
       continue;
     }
     const std::string path = folder.Given(name.str()).value_or(name).str();

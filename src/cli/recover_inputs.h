@@ -10,12 +10,13 @@
 #include "cli/job_folder.h"
 #include "cli/line_report.h"
 #include "platform/standard_input_copy.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
 
 struct RecoverInputs {
-  std::vector<ShortText> files;
+  NameList files;
   // Only names were given, no "-" and no folder: one name may be NAME of
   // NAME.!1, NAME.!2, ...
   bool names_only = true;
@@ -24,7 +25,7 @@ struct RecoverInputs {
 
 // False with `error` saying why when standard input cannot be kept, a
 // folder cannot be read, or a path grows too long.
-bool ReadRecoverInputs(const std::vector<ShortText>& given, const JobFolder& folder, LineReport& report,
+bool ReadRecoverInputs(const NameList& given, const JobFolder& folder, LineReport& report,
                        RecoverInputs& inputs, std::string& error);
 
 }  // namespace dovetrax

@@ -58,7 +58,7 @@ std::optional<std::vector<BodyFacts>> MeasureParts(RawReader& text, const std::v
 }
 
 std::vector<ShortText> Audit(RawReader& text, const SetKey& key, const std::vector<std::uint32_t>& part_lines,
-                             const std::vector<ShortText>& files) {
+                             const NameList& files) {
   try {
     const std::optional<std::vector<BodyFacts>> facts = MeasureParts(text, part_lines);
     if (!facts) return {};
@@ -77,7 +77,7 @@ std::vector<ShortText> Audit(RawReader& text, const SetKey& key, const std::vect
 }  // namespace
 
 ParityAudit::ParityAudit(const ShortText& text_file, const SetKey& key, std::vector<std::uint32_t> part_lines,
-                         std::vector<ShortText> files) {
+                         NameList files) {
   auto text = std::make_shared<RawReader>();
   if (!text->Open(text_file)) return;
   auto work = [text, key, part_lines = std::move(part_lines), files = std::move(files)] {

@@ -14,6 +14,7 @@
 
 #include "parts/part_assembly.h"
 #include "platform/files/text_file.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -23,7 +24,7 @@ class ParityAudit {
   // `part_lines[i - 1]`: the lines data part i filled in NAME.VEK, which
   // is opened here, before the conversion lets its name go.
   ParityAudit(const ShortText& text_file, const SetKey& key, std::vector<std::uint32_t> part_lines,
-              std::vector<ShortText> files);
+              NameList files);
   ~ParityAudit();
   ParityAudit(const ParityAudit&) = delete;
   ParityAudit& operator=(const ParityAudit&) = delete;

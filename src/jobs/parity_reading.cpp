@@ -70,7 +70,7 @@ class SetEvents : public PartEvents {
 
 }  // namespace
 
-std::optional<ShortText> ReadSetFiles(JobState& state, const std::vector<ShortText>& files, const SetKey& key,
+std::optional<ShortText> ReadSetFiles(JobState& state, const NameList& files, const SetKey& key,
                                       const SetReading& reading) {
   SetEvents events(key, reading);
   ShortText line;

@@ -15,6 +15,7 @@
 #include "parity/body_facts.h"
 #include "parity/parity_part_reader.h"
 #include "parts/part_assembly.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -31,7 +32,7 @@ struct SetReading {
 
 // Reads the files in order; nothing when all were read, otherwise the file
 // that could not be read.
-std::optional<ShortText> ReadSetFiles(JobState& state, const std::vector<ShortText>& files, const SetKey& key,
+std::optional<ShortText> ReadSetFiles(JobState& state, const NameList& files, const SetKey& key,
                                       const SetReading& reading);
 
 }  // namespace dovetrax

@@ -115,8 +115,8 @@ ParityRepair RepairWithParity(Gathering& g, const std::vector<ShortText>& parity
   if (!g.assembly.key() || g.assembly.key()->total_parts == 0) return repair;
   const SetKey key = *g.assembly.key();
   JobState& state = g.job.state;
-  std::vector<ShortText> files = g.files;
-  files.insert(files.end(), parity_files.begin(), parity_files.end());
+  NameList files = g.files;
+  files.append(NameList(parity_files));
   const auto failed_on = [&](ParityRepair::Outcome outcome, const ShortText& file) {
     repair.outcome = outcome;
     repair.file = file;

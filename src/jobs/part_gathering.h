@@ -17,6 +17,7 @@
 #include "parts/part_store.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_lock.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -28,7 +29,7 @@ struct Gathering {
   JobRun& job;
   ShortText text_file;  // NAME.VEK, in the current directory
   PartAssembly assembly;
-  std::vector<ShortText> files;  // every file read, in order; parts name theirs by index
+  NameList files;  // every file read, in order; parts name theirs by index
   std::uint64_t body_lines = 0;  // the Line number field
   std::uint32_t trailers = 0;    // every trailer read, of any set
   bool set_shown = false;        // the set's total and name are in their fields
@@ -65,7 +66,7 @@ struct StoreGathering {
 
   JobRun& job;
   PartStore store;
-  std::vector<ShortText> files;  // every file read, in order; parts name theirs by index
+  NameList files;  // every file read, in order; parts name theirs by index
   std::vector<FileIdentity> identities;  // of the files read, as each opened
   std::uint64_t body_lines = 0;
   std::uint32_t trailers = 0;

@@ -87,7 +87,7 @@ bool ReadNumberedFiles(Gathering& g, const ShortText& stem, InlineParity& parity
 // Every file whole, once, in the order given, into the store. Of several
 // files, one that holds no part is passed over with a note (a mail folder
 // holds ordinary mail too): F(08) only when none of them holds a part.
-bool ReadListedFiles(StoreGathering& all, const std::vector<ShortText>& files) {
+bool ReadListedFiles(StoreGathering& all, const NameList& files) {
   all.pass_over_files_without_parts = files.size() > 1;
   for (const ShortText& name : files) {
     bool opened = false;
@@ -510,7 +510,7 @@ RecoverOutcome NumberedRecover(JobRun& job, const ShortText& first_part_name) {
   return Outcome(g, done);
 }
 
-RecoverOutcome FilesRecover(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
+RecoverOutcome FilesRecover(JobRun& job, const NameList& files, const std::optional<SetKey>& wanted) {
   StartReport(job);
   RecoverOutcome outcome;
   StoreGathering all(job);
@@ -572,7 +572,7 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name) {
   return outcome;
 }
 
-RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files, const std::optional<SetKey>& wanted) {
+RecoverOutcome RecoverFiles(JobRun& job, const NameList& files, const std::optional<SetKey>& wanted) {
   RecoverOutcome outcome;
   WithinMemory(job, [&] {
     outcome = FilesRecover(job, files, wanted);

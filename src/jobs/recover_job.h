@@ -5,6 +5,7 @@
 
 #include "jobs/job_run.h"
 #include "parts/part_assembly.h"
+#include "text/name_list.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -12,7 +13,7 @@ namespace dovetrax {
 // A set met in the files, and the files it was met in.
 struct RecoveredSet {
   SetKey key;
-  std::vector<ShortText> files;
+  NameList files;
 };
 
 // How a recover ended: done or not, the set it gathered (none when no
@@ -33,7 +34,7 @@ RecoverOutcome RecoverJob(JobRun& job, const ShortText& first_part_name);
 // order first met, each into a NAME.VEK of its own named after its own
 // trailer name; or only the set `wanted`, the others then left out. Done
 // when every set recovered is; `set` is the first of them.
-RecoverOutcome RecoverFiles(JobRun& job, const std::vector<ShortText>& files,
+RecoverOutcome RecoverFiles(JobRun& job, const NameList& files,
                             const std::optional<SetKey>& wanted = std::nullopt);
 
 }  // namespace dovetrax

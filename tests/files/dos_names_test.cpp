@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include "platform/files/folded_names.h"
 #include "platform/files/folder_names.h"
 #include "platform/files/text_file.h"
 #include "support/temp_directory.h"
@@ -20,6 +22,27 @@ TEST(SameNameIgnoringCase, FoldsLettersAToZOnly) {
   EXPECT_FALSE(SameNameIgnoringCase("[", "{"));        // 32 apart, not letters
   EXPECT_FALSE(SameNameIgnoringCase("\xC4", "\xE4"));  // not in A..Z
   EXPECT_FALSE(SameNameIgnoringCase("@", "`"));
+}
+
+// The folded table of a directory: a name given in any letter case finds
+// the first spelling in byte order, an exact name only itself, and tens of
+// thousands of names are all still found after the table grows.
+TEST(FoldedNamesTest, FindsTheFirstSpellingAndExactNames) {
+  FoldedNames names;
+  for (const char* name : {"data.!2", "DATA.!1", "Data.!1", "data.!1", "other"}) names.Add(name);
+  EXPECT_EQ(names.Find("DaTa.!1"), "DATA.!1");
+  EXPECT_EQ(names.Find("DATA.!2"), "data.!2");
+  EXPECT_FALSE(names.Find("data.!3"));
+  EXPECT_TRUE(names.Contains("Data.!1"));
+  EXPECT_TRUE(names.Contains("data.!1"));
+  EXPECT_FALSE(names.Contains("DATA.!2"));
+  for (int i = 0; i < 30000; ++i) names.Add("part.!" + std::to_string(i));
+  for (int i = 0; i < 30000; i += 997) {
+    EXPECT_EQ(names.Find("PART.!" + std::to_string(i)), "part.!" + std::to_string(i));
+  }
+  EXPECT_EQ(names.Find("DaTa.!1"), "DATA.!1");
+  names.Clear();
+  EXPECT_FALSE(names.Find("other"));
 }
 
 TEST(MatchesMask, StarsAndQuestionMarksWithoutLetterCase) {

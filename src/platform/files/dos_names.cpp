@@ -43,9 +43,9 @@ class DirectoryIndex {
       if (!Read(directory, info)) return std::nullopt;
       trusted_ = !ChangedJustNow(info.st_mtim);
     }
-    const std::string* found = names_.Find(component);
-    if (found == nullptr) return std::nullopt;
-    return *found;
+    const std::optional<std::string_view> found = names_.Find(component);
+    if (!found) return std::nullopt;
+    return std::string(*found);
   }
 
   void Add(const std::string& directory, std::string_view name) {

@@ -6,15 +6,14 @@
 
 namespace dovetrax {
 
-FolderNames::FolderNames() { read_ = folded_.Read(".", &exact_); }
+FolderNames::FolderNames() { read_ = folded_.Read("."); }
 
 std::string FolderNames::Resolve(std::string_view name) const {
   const bool plain = !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
   if (!read_ || !plain) return ResolveName(name);
-  std::string given(name);
-  if (exact_.contains(given)) return given;
-  const std::string* found = folded_.Find(name);
-  return found == nullptr ? given : *found;
+  if (folded_.Contains(name)) return std::string(name);
+  const std::optional<std::string_view> found = folded_.Find(name);
+  return std::string(found ? *found : name);
 }
 
 }  // namespace dovetrax

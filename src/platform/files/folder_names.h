@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/files/folded_names.h"
 
@@ -25,7 +24,6 @@ class FolderNames {
 
  private:
   bool read_ = false;
-  std::unordered_set<std::string> exact_;
   FoldedNames folded_;
 };
 
