@@ -346,32 +346,48 @@ def bench_scan(tools, top, size_mib, runs, vek_runs):
 # --- the split and recover jobs on the command line -------------------------
 
 def bench_jobs(tools, place, where, size_mib, runs):
+    """The split and the recover against their references, and against the
+    floor of the way they go: for the split vek, then the body lines copied
+    into part files as the split moves them (bench/copy_range.c), then the
+    text removed; for the recover every part file read, a text of the same
+    size written, and vek turning the text back."""
     top = os.path.join(place, f"jobs-{size_mib}")
-    ref_dir, = folders(top, "ref")
+    ref_dir, floor_dir, decode_dir = folders(top, "ref", "floor", "decode")
     source = os.path.join(top, "data.bin")
     random_file(source, size_mib * MIB)
-    dovetrax = q(tools["dovetrax"])
+    dovetrax, vek, copy_range = q(tools["dovetrax"]), q(tools["vek"]), q(tools["copy_range"])
+    subprocess.run([tools["vek"], source], cwd=decode_dir, check=True, stdout=subprocess.DEVNULL)
     at_256 = size_mib == 256
     for k in KS:
         send, receive = folders(top, f"send-{k}", f"receive-{k}")
-        split, ref = alternate([
+        part = LINES_PER_KILOBYTE * k * 64
+        split, ref, floor = alternate([
             (f"exec {dovetrax} split {q(source)} -k {k} 2>/dev/null", clear_dir(send), {"cwd": send}),
             (reference_split(source, ref_dir, k), clear_dir(ref_dir)),
+            (f"{vek} {q(source)} >/dev/null && {copy_range} buffer data.VEK parts {part} && rm data.VEK",
+             lambda: (clear_dir(floor_dir)(), os.makedirs(os.path.join(floor_dir, "parts"))), {"cwd": floor_dir}),
         ], top, runs)
         goal = {"disk": 1.0, "tmpfs": 1.3}[where] if at_256 else None
         print_pair(f"split {size_mib} MiB K={k} vs base64 | split", split, ref, goal,
                    f"split on the {where}, {size_mib} MiB K={k}, vs base64 -w 76 | split")
+        print_pair(f"  its floor (vek, then the copy) vs base64 | split", floor, ref)
+        print_pair(f"  split vs its floor", split, floor)
         for name in os.listdir(send):
             shutil.copy(os.path.join(send, name), receive)
         out = os.path.join(top, "ref.out")
-        recover, ref = alternate([
+        joined = os.path.join(top, "joined")
+        recover, ref, floor = alternate([
             (f"exec {dovetrax} recover data 2>/dev/null", remove_texts(receive, os.path.join(receive, "data.bin")),
              {"cwd": receive}),
             (f"cat part.* | base64 -d > {q(out)}", remove(out), {"cwd": ref_dir}),
+            (f"cat data.!* > {q(joined)} && cd {q(decode_dir)} && {vek} data.VEK >/dev/null",
+             remove(joined, os.path.join(decode_dir, "data.bin")), {"cwd": receive}),
         ], top, runs)
         check_same(source, os.path.join(receive, "data.bin"), "recover")
         print_pair(f"recover {size_mib} MiB K={k} vs cat | base64 -d", recover, ref, 0.45 if at_256 else None,
                    f"recover on the {where}, {size_mib} MiB K={k}, vs cat | base64 -d")
+        print_pair(f"  its floor (read, write, vek) vs cat | base64 -d", floor, ref)
+        print_pair(f"  recover vs its floor", recover, floor)
         shutil.rmtree(send)
         shutil.rmtree(receive)
     shutil.rmtree(top)
@@ -915,7 +931,7 @@ def main():
         sys.exit(f"--only takes {ALL}")
     sizes = [int(s) for s in args.sizes.split(",")]
     memory_sizes = [int(s) for s in args.memory_sizes.split(",")]
-    tmpfs_mib = max(sizes + [256]) * 12 + 512
+    tmpfs_mib = max(sizes + [256]) * 20 + 1024
     places = Places(args.disk, tmpfs_mib)
     try:
         print(f"A = dovetrax, B = the reference; medians ± spread, {args.runs} runs each after a warm-up,"

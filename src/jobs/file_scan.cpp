@@ -118,6 +118,17 @@ bool ScanBlocks(RawReader& reader, LineCountField& field, BlockTotals& totals, F
   }
 }
 
+// What the scan found, in the record and in the fields.
+void ShowTotals(JobReport& report, JobState& state, const ShortText& size_text, std::uint64_t lines,
+                std::uint64_t sum) {
+  constexpr std::uint64_t kMostLines = std::numeric_limits<std::uint32_t>::max();
+  state.file_size_text = size_text;
+  state.line_counter = static_cast<std::uint32_t>(lines < kMostLines ? lines : kMostLines);
+  report.TotalLines(lines);
+  state.checksum_text = HexText(static_cast<std::uint16_t>(sum), true);
+  report.Checksum(state.checksum_text);
+}
+
 }  // namespace
 
 void KeepScanToSixteenByteLanes(bool keep) { sixteen_byte_lanes_only = keep; }
@@ -135,16 +146,32 @@ bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
   reader.Close();
   if (!read_whole) return false;
 
-  constexpr std::uint64_t kMostLines = std::numeric_limits<std::uint32_t>::max();
-  state.file_size_text = size_text;
-  state.line_counter = static_cast<std::uint32_t>(totals.lines < kMostLines ? totals.lines : kMostLines);
-  report.TotalLines(totals.lines);
-  state.checksum_text = HexText(static_cast<std::uint16_t>(totals.sum), true);
-  report.Checksum(state.checksum_text);
+  ShowTotals(report, state, size_text, totals.lines, totals.sum);
   // Without a Ctrl-Z every CR ends a line, and what follows the last one
   // (an LF right after it aside) is one line more.
   text_lines.reset();
   if (!totals.end_mark) text_lines = totals.lines + (tail.OpenLine() ? 1 : 0);
+  return true;
+}
+
+bool TakeTextTotals(JobReport& report, JobState& state, const ShortText& name, const vek::TextTotals& totals,
+                    std::optional<std::uint64_t>& text_lines) {
+  RawReader reader;
+  if (totals.end_mark || !reader.Open(name) || reader.Size() != totals.size) return false;
+  FileTail tail;
+  if (totals.size > 0) {
+    unsigned char last[2] = {};
+    const std::size_t count = totals.size < 2 ? 1 : 2;
+    if (!reader.ReadAt(totals.size - count, reinterpret_cast<char*>(last), count)) return false;
+    tail.size = totals.size - count;
+    tail.Take(last, count);
+  }
+  reader.Close();
+  report.State("Checking VEK file    ");
+  LineCountField field(report);
+  field.Advance(totals.carriage_returns);
+  ShowTotals(report, state, DecimalText(totals.size), totals.carriage_returns, totals.sum);
+  text_lines = totals.carriage_returns + (tail.OpenLine() ? 1 : 0);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "jobs/job_state.h"
 #include "platform/console.h"
 #include "text/short_text.h"
+#include "vek/text_totals.h"
 
 namespace dovetrax {
 
@@ -34,5 +35,14 @@ bool ScanFile(JobReport& report, JobState& state, const ShortText& name);
 // nothing otherwise. `text_lines` is set only when the scan succeeds.
 bool ScanFile(JobReport& report, JobState& state, const ShortText& name,
               std::optional<std::uint64_t>& text_lines);
+
+// The same record and fields from totals already known of the file (vek
+// tells them of the text it wrote, a recover gathers them part by part),
+// without a pass over it: only its size and its last two bytes are looked
+// at. False (and nothing shown) when the file is not what the totals say
+// (another size, a byte 26 in it) or cannot be opened: it is then
+// scanned.
+bool TakeTextTotals(JobReport& report, JobState& state, const ShortText& name, const vek::TextTotals& totals,
+                    std::optional<std::uint64_t>& text_lines);
 
 }  // namespace dovetrax

@@ -177,7 +177,11 @@ Verdict CheckAndConvert(Gathering& g, ShortText& restored, std::string& converte
   JobState& state = g.job.state;
   JobReport& report = g.job.report;
   report.ClearLineNumber();
-  if (!ScanFile(report, state, g.text_file)) {
+  // The totals the parts gave as they were placed stand for a scan.
+  const std::optional<vek::TextTotals> gathered = g.assembly.Totals();
+  std::optional<std::uint64_t> lines;
+  const bool taken = gathered && TakeTextTotals(report, state, g.text_file, *gathered, lines);
+  if (!taken && !ScanFile(report, state, g.text_file)) {
     g.Fail(FatalMessage("F(02)", "can't read: " + g.text_file));
     return Verdict::kEnded;
   }

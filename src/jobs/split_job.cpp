@@ -27,6 +27,7 @@
 #include "platform/files/file_lock.h"
 #include "text/control_characters.h"
 #include "text/text_utils.h"
+#include "vek/text_totals.h"
 
 namespace dovetrax {
 
@@ -185,8 +186,9 @@ bool LockTextFile(JobReport& report, FileLock& lock, const ShortText& text_file)
 // Runs the converter on the source, NAME.VEK locked before and after; false
 // after a failure, whose message is shown. `converter_missing` is set when
 // the launcher found no converter.
+// `told`: what the converter tells of the text it wrote, when it does.
 bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, TextFileLocks& locks,
-             bool& converter_missing) {
+             bool& converter_missing, std::optional<vek::TextTotals>& told) {
   JobReport& report = job.report;
   if (!LockTextFile(report, locks.before, names.text_file)) return false;
   // A NAME.VEK left by an earlier run must not be cut when this converter
@@ -210,6 +212,7 @@ bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, Te
                                          : FatalMessage("F(06)", "converter failed: " + ShortText(kConverterName)));
     return false;
   }
+  told = vek::TextTotalsIn(converter.report);
   // A converter that writes into the file it finds leaves the lock where it is.
   if (locks.before.StillNamed()) return true;
   if (!FileExists(names.text_file)) {
@@ -251,12 +254,15 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
     return false;
   }
-  if (!Convert(job, names, chosen, locks, converter_missing)) return false;
-  // With parity, the bodies are measured while the scan runs.
+  std::optional<vek::TextTotals> told;
+  if (!Convert(job, names, chosen, locks, converter_missing, told)) return false;
+  // With parity, the bodies are measured while the scan runs; without, the
+  // totals the converter told of its text stand for the scan.
   LongestBody longest;
   if (parity > 0) longest = StartLongestBody(names.text_file, kLinesPerKilobyte * (k == 0 ? 1u : k));
   std::optional<std::uint64_t> lines;
-  if (!ScanFile(report, state, names.text_file, lines)) {
+  const bool taken = parity == 0 && told && TakeTextTotals(report, state, names.text_file, *told, lines);
+  if (!taken && !ScanFile(report, state, names.text_file, lines)) {
     report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
   }

@@ -48,6 +48,7 @@ PartAssembly::Outcome PartAssembly::EndPart(const TrailerFields& fields) {
   record.file = file_in_hand_;
   record.lines = static_cast<std::uint32_t>(lines_in_part_);
   record.bytes = held_.size();
+  record.sum = SumOfHeld();
   const Outcome outcome = Take(fields.part_number, record);
   // A spilled body set aside stays where it lies in the scratch file.
   held_.Release();
@@ -108,6 +109,27 @@ PartAssembly::Outcome PartAssembly::TakeCopy(Record& held) {
   return Outcome::kDiffering;
 }
 
+// A body held in memory is summed where it lies; one spilled to the
+// scratch file is not, and the set's totals are then not known.
+std::uint16_t PartAssembly::SumOfHeld() {
+  if (held_.spilled()) {
+    sums_known_ = false;
+    return 0;
+  }
+  vek::TextTotals totals;
+  totals.Add(held_.bytes());
+  return totals.Checksum();
+}
+
+std::optional<vek::TextTotals> PartAssembly::Totals() const {
+  if (!complete() || !sums_known_) return std::nullopt;
+  vek::TextTotals totals;
+  totals.size = placed_end_;
+  totals.carriage_returns = placed_lines_;
+  for (std::uint32_t number = 1; number < next_; ++number) totals.sum += records_[number - 1].sum;
+  return totals;
+}
+
 std::uint64_t PartAssembly::FirstLineOf(std::uint32_t number) const {
   std::uint64_t line = 1;
   for (std::uint32_t before = 1; before < number; ++before) line += records_[before - 1].lines;
@@ -120,6 +142,7 @@ std::uint64_t PartAssembly::FirstLineOf(std::uint32_t number) const {
 // difference, and those placed further on wait again.
 void PartAssembly::TakeInPlaceOf(std::uint32_t number, Record& held) {
   const std::uint64_t bytes = held_.size();
+  const std::uint16_t new_sum = SumOfHeld();
   const auto lines = static_cast<std::uint32_t>(lines_in_part_);
   std::uint64_t at = held_.spill_offset();
   if (!held_.spilled() && (!OpenScratch() || !scratch_.Append(held_.bytes(), at))) {
@@ -146,6 +169,7 @@ void PartAssembly::TakeInPlaceOf(std::uint32_t number, Record& held) {
   }
   if (held.state == State::kPlaced && number < next_) placed_lines_ = placed_lines_ + lines - held.lines;
   held.bytes = bytes;
+  held.sum = new_sum;
   held.lines = lines;
   held.file = file_in_hand_;
 }

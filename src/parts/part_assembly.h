@@ -31,6 +31,7 @@
 #include "platform/files/region_file.h"
 #include "platform/files/text_file.h"
 #include "text/short_text.h"
+#include "vek/text_totals.h"
 
 namespace dovetrax {
 
@@ -110,6 +111,11 @@ class PartAssembly {
   std::vector<std::uint32_t> Missing() const;
   // The parts from 1 up to the first one missing, in their order.
   std::vector<PlacedPart> Placed() const;
+  // The size, CR count and checksum of NAME.VEK as the parts placed make
+  // it, once the set is complete: each body's bytes were summed as it came,
+  // so the text need not be read for them. Nothing when a body too long to
+  // be held was among them.
+  std::optional<vek::TextTotals> Totals() const;
   const std::vector<SecondCopy>& second_copies() const { return second_copies_; }
   // The sets met besides this one, each with the files it was met in.
   struct OtherSet {
@@ -127,6 +133,7 @@ class PartAssembly {
   enum class State : std::uint8_t { kMissing, kPlaced, kWaiting };
   struct Record {
     State state = State::kMissing;
+    std::uint16_t sum = 0;  // of the body's bytes, modulo 65536
     std::uint32_t file = 0;
     std::uint32_t lines = 0;
     std::uint64_t offset = 0;  // in NAME.VEK when placed, in the scratch file when waiting
@@ -146,6 +153,7 @@ class PartAssembly {
   void Advance();
   void TakeInPlaceOf(std::uint32_t number, Record& held);
   std::uint64_t FirstLineOf(std::uint32_t number) const;
+  std::uint16_t SumOfHeld();
   Record* RecordFor(std::uint32_t number);
   bool OpenScratch();
 
@@ -166,6 +174,7 @@ class PartAssembly {
   std::vector<SecondCopy> second_copies_;
   std::vector<OtherSet> other_sets_;
   bool failed_ = false;
+  bool sums_known_ = true;  // every body was summed
 };
 
 }  // namespace dovetrax

@@ -14,6 +14,7 @@
 #include "vek/name_escape.h"
 #include "vek/output_buffer.h"
 #include "vek/read_ahead.h"
+#include "vek/text_totals.h"
 #include "vek/vek_format.h"
 #include "vek/write_behind.h"
 
@@ -29,6 +30,7 @@ struct Encoding {
   std::uint32_t crc = 0;
   int read_error = 0;
   int write_error = 0;
+  TextTotals written;  // of the text as the writer wrote it, its first header too
 };
 
 std::string WithLineEnd(std::string line) {
@@ -55,7 +57,9 @@ bool WriteText(int in, int out, const Header& header, Encoding& done) {
   ReadAhead reader(in, kEncodeBlock, [&done](const std::uint8_t* data, std::size_t size) {
     done.crc = static_cast<std::uint32_t>(crc32(done.crc, data, static_cast<uInt>(size)));
   });
-  WriteBehind writer(out, kOutputBlock);
+  // Every block is summed on the writer's thread as it goes out.
+  WriteBehind writer(out, kOutputBlock,
+                     [&done](const std::uint8_t* data, std::size_t size) { done.written.Add(data, size); });
   OutputBuffer output(writer);
   const std::string header_line = WithLineEnd(*FormatHeaderLine(header));
   if (output.Append(header_line.data(), header_line.size()) && EncodeBody(reader, output, done)) {
@@ -68,9 +72,17 @@ bool WriteText(int in, int out, const Header& header, Encoding& done) {
   return false;
 }
 
-bool WriteFinalHeader(int out, Header header, std::uint32_t crc, int& error) {
+// The header written again with its CRC-32; the totals then count its
+// bytes instead of those of the first one, which had the same length.
+bool WriteFinalHeader(int out, Header header, std::uint32_t crc, TextTotals& totals, int& error) {
+  const std::string first = WithLineEnd(*FormatHeaderLine(header));
   header.crc = crc;
   const std::string line = WithLineEnd(*FormatHeaderLine(header));
+  TextTotals first_totals;
+  first_totals.Add(first);
+  TextTotals final_totals;
+  final_totals.Add(line);
+  totals.sum = totals.sum - first_totals.sum + final_totals.sum;
   return WriteAllAt(out, reinterpret_cast<const std::uint8_t*>(line.data()), line.size(), 0, error);
 }
 
@@ -105,12 +117,13 @@ Outcome EncodeFile(int fd, const std::string& path) {
     return Outcome::Failure(shown_path + " changed while it was read");
   }
   error = done.write_error;
-  if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, error) ||
+  if (!written || !WriteFinalHeader(temp.fd(), header, done.crc, done.written, error) ||
       !temp.PlaceReplacing(target, error)) {
     return Outcome::Failure("cannot write " + shown_target + ": " + ErrorText(error));
   }
-  return Outcome::Success("wrote " + shown_target + " (" + std::to_string(done.lines + 2) +
-                          " lines)");
+  Outcome outcome = Outcome::Success("wrote " + shown_target + " (" + std::to_string(done.lines + 2) + " lines)");
+  outcome.written = done.written;
+  return outcome;
 }
 
 }  // namespace dovetrax::vek

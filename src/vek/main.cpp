@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
   std::fprintf(outcome.ok ? stdout : stderr, "vek: %s\n", outcome.message.c_str());
   if (!outcome.restored.empty()) dovetrax::vek::ReportRestoredName(outcome.restored);
   if (!outcome.damaged.empty()) dovetrax::vek::ReportDamagedLines(outcome.damaged);
+  if (outcome.ok && outcome.written) dovetrax::vek::ReportTextTotals(*outcome.written);
   return outcome.ok ? 0 : 1;
 }

@@ -28,6 +28,8 @@ void Report(const std::string& text) {
 
 void ReportRestoredName(const std::string& name) { Report(name + "\n"); }
 
+void ReportTextTotals(const TextTotals& totals) { Report(TextTotalsLine(totals)); }
+
 void ReportDamagedLines(const std::vector<LineRange>& ranges) {
   std::string text;
   for (const LineRange& range : ranges) {

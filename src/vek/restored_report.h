@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "vek/damage_report.h"
+#include "vek/text_totals.h"
 
 namespace dovetrax::vek {
 
 void ReportRestoredName(const std::string& name);
 void ReportDamagedLines(const std::vector<LineRange>& ranges);
+// After an encoding: the size, CR count and checksum of the text written,
+// as TextTotalsLine gives them, so that the program that started vek need
+// not read the text for them again.
+void ReportTextTotals(const TextTotals& totals);
 
 }  // namespace dovetrax::vek

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "jobs/file_scan.h"
@@ -7,6 +8,8 @@
 #include "platform/headless_backend.h"
 #include "platform/pc.h"
 #include "status/full_screen_jobs.h"
+#include "status/status_window_report.h"
+#include "vek/text_totals.h"
 #include "support/temp_directory.h"
 
 namespace dovetrax {
@@ -74,6 +77,49 @@ TEST_F(FileScanTest, SumsEveryByteAndCountsEveryCarriageReturn) {
     if (c.lines > 0) {
       EXPECT_EQ(Field(20, 8, static_cast<int>(lines.size())), lines);
     }
+  }
+}
+
+// Totals told of a file (by vek, or gathered part by part) leave the same
+// record and the same fields as the scan of it; totals that do not fit the
+// file (another size, a Ctrl-Z in it) are refused and nothing is shown.
+TEST_F(FileScanTest, ToldTotalsStandForTheScan) {
+  const std::string texts[] = {"", "A\r\n", "one\r\ntwo\r\nthree", std::string(70000, '\xFF') + "\r\n",
+                               "a\nb\r\r\n", std::string(65536, '\r')};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    dir.Write("NAME.VEK", text);
+    JobState scanned;
+    std::optional<std::uint64_t> scanned_lines;
+    PutFieldMarks();
+    ASSERT_TRUE(ScanFile(pc.console(), scanned, ShortText(dir.Path("NAME.VEK")), scanned_lines));
+    const ScreenMemory after_scan = pc.screen();
+    vek::TextTotals totals;
+    totals.Add(text);
+    JobState told;
+    std::optional<std::uint64_t> told_lines;
+    PutFieldMarks();
+    StatusWindowReport fields(pc.console());
+    ASSERT_TRUE(TakeTextTotals(fields, told, ShortText(dir.Path("NAME.VEK")), totals, told_lines));
+    EXPECT_TRUE(pc.screen() == after_scan);
+    EXPECT_EQ(told.line_counter, scanned.line_counter);
+    EXPECT_EQ(told.checksum_text, scanned.checksum_text);
+    EXPECT_EQ(told.file_size_text, scanned.file_size_text);
+    EXPECT_EQ(told_lines, scanned_lines);
+  }
+  dir.Write("NAME.VEK", "abc\r\n");
+  vek::TextTotals other;
+  other.Add("abcd\r\n");
+  vek::TextTotals marked;
+  marked.Add("ab\x1a\r\n");
+  for (const vek::TextTotals& wrong : {other, marked}) {
+    JobState untouched;
+    std::optional<std::uint64_t> lines;
+    PutFieldMarks();
+    StatusWindowReport fields(pc.console());
+    EXPECT_FALSE(TakeTextTotals(fields, untouched, ShortText(dir.Path("NAME.VEK")), wrong, lines));
+    EXPECT_EQ(Field(20, 9, 9), "XXXXXXXXX");
+    EXPECT_EQ(untouched.checksum_text, "");
   }
 }
 

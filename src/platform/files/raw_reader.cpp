@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/files/descriptor_io.h"
 #include "platform/files/file_open.h"
 #include "platform/files/text_file.h"
@@ -25,6 +27,19 @@ std::uint64_t RawReader::Size() const { return size_; }
 long RawReader::Read(char* buffer, std::size_t capacity) {
   if (fd_ < 0) return -1;
   return ReadSome(fd_, buffer, capacity);
+}
+
+bool RawReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  while (size > 0) {
+    if (fd_ < 0) return false;
+    const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
 }
 
 bool RawReader::Rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }

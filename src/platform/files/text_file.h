@@ -155,6 +155,9 @@ class RawReader {
   // Back to the start, to read the file once more (also after its name has
   // gone); false on an error.
   bool Rewind();
+  // Reads exactly `size` bytes from `offset`; false when they are not all
+  // there or a read fails.
+  bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size);
   void Close();
 
  private:

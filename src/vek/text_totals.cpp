@@ -1,0 +1,80 @@
+// TextTotals: sixteen bytes a step where the processor has SSE2.
+#include "vek/text_totals.h"
+
+#include <charconv>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace dovetrax::vek {
+
+namespace {
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kEndOfFileMark = 26;
+constexpr std::string_view kTag = "text ";
+}  // namespace
+
+void TextTotals::Add(const void* data, std::size_t count) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const unsigned char* const end = p + count;
+  size += count;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
+  const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
+  __m128i sums = zero;
+  __m128i marks = zero;
+  while (end - p >= 16) {
+    // CRs counted in byte-wide counters, emptied before any can pass 255.
+    __m128i crs = zero;
+    for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, zero));
+      crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(chunk, cr));
+      marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, mark));
+    }
+    const __m128i counted = _mm_sad_epu8(crs, zero);
+    carriage_returns += static_cast<std::uint64_t>(_mm_cvtsi128_si64(counted)) +
+                        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(counted, counted)));
+  }
+  sum += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  end_mark = end_mark || _mm_movemask_epi8(marks) != 0;
+#endif
+  for (; p != end; ++p) {
+    sum += *p;
+    carriage_returns += *p == kCarriageReturn;
+    end_mark = end_mark || *p == kEndOfFileMark;
+  }
+}
+
+std::string TextTotalsLine(const TextTotals& totals) {
+  return std::string(kTag) + std::to_string(totals.size) + " " + std::to_string(totals.carriage_returns) + " " +
+         std::to_string(totals.Checksum()) + "\n";
+}
+
+std::optional<TextTotals> TextTotalsIn(std::string_view report) {
+  while (!report.empty()) {
+    const std::size_t end = report.find('\n');
+    std::string_view line = report.substr(0, end);
+    report.remove_prefix(end == std::string_view::npos ? report.size() : end + 1);
+    if (!line.starts_with(kTag)) continue;
+    line.remove_prefix(kTag.size());
+    TextTotals totals;
+    std::uint32_t checksum = 0;
+    const char* p = line.data();
+    const char* const last = line.data() + line.size();
+    auto [a, e1] = std::from_chars(p, last, totals.size);
+    if (e1 != std::errc() || a == last || *a != ' ') continue;
+    auto [b, e2] = std::from_chars(a + 1, last, totals.carriage_returns);
+    if (e2 != std::errc() || b == last || *b != ' ') continue;
+    auto [c, e3] = std::from_chars(b + 1, last, checksum);
+    if (e3 != std::errc() || c != last || checksum > 0xFFFF) continue;
+    totals.sum = checksum;
+    return totals;
+  }
+  return std::nullopt;
+}
+
+}  // namespace dovetrax::vek
