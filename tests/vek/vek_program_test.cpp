@@ -343,6 +343,32 @@ TEST_F(VekProgram, ReportsTheRestoredNameThroughAPipeOnly) {
   EXPECT_EQ(ReadFile(receiver() / "_hidden zip"), "data");
 }
 
+// An encoding tells the size, the CR bytes and the checksum of the text
+// it wrote, its final header line counted (written again at the end, with
+// the CRC-32 that was not known at the start).
+TEST_F(VekProgram, TellsTheTotalsOfTheTextItWrote) {
+  const char* folder = std::getenv("DOVETRAX_BIN");
+  ASSERT_NE(folder, nullptr);
+  const std::string vek = std::string(folder) + "/vek";
+  for (const std::size_t size : {std::size_t{0}, std::size_t{44}, std::size_t{300000}}) {
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    WriteFile(sender() / "DATA.BIN", data);
+    fs::remove(sender() / "DATA.VEK");
+    const fs::path report = scratch_.path() / "report";
+    const std::string command = "cd '" + sender().string() + "' && { DOVETRAX_REPORT_FD=3 '" + vek +
+                                "' DATA.BIN 3>&1 >/dev/null; } | cat > '" + report.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadFile(sender() / "DATA.VEK");
+    unsigned sum = 0;
+    for (const unsigned char c : text) sum = (sum + c) & 0xFFFF;
+    const auto crs = std::count(text.begin(), text.end(), '\r');
+    EXPECT_EQ(ReadFile(report), "text " + std::to_string(text.size()) + " " + std::to_string(crs) + " " +
+                                    std::to_string(sum) + "\n")
+        << size;
+  }
+}
+
 TEST_F(VekProgram, ExplainsItselfAndRefusesAWrongCommandLine) {
   for (const char* option : {"--help", "-h"}) {
     const test::Run run = RunVek(sender(), {option});
