@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "mail/block_input_stream.h"
 #include "mail/block_output_stream.h"
 #include "mail/flowed_text.h"
 #include "mail/html_text.h"
@@ -233,8 +234,8 @@ void InitialiseOnce() {
 
 // The messages of `source` (a file within the limits) parsed and written.
 bool WriteParsedTexts(int source, MessageKind kind, int out, bool& html_read) {
-  GMimeStream* file = g_mime_stream_fs_new(source);
-  g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file), FALSE);
+  // Read in large blocks: the parser's own reads are small.
+  GMimeStream* file = NewBlockInputStream(source);
   Walk walk;
   // The texts go out one after the other, in blocks, to a pipe or a file
   // alike, without a seek.
