@@ -139,11 +139,10 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) 
 // The parity of the bodies the parts will hold; false after a failure,
 // whose message is shown.
 bool PrepareParity(JobRun& job, const SplitNames& names, const ShortText& addressee, std::uint8_t k,
-                   std::uint32_t parity, LongestBody& longest, std::optional<SplitParity>& out) {
+                   std::uint32_t parity, std::optional<SplitParity>& out) {
   JobState& state = job.state;
   const ParityFraming framing{addressee, names.main, state.checksum_text};
-  switch (PrepareSplitParity(longest, names.text_file, state.lines_per_part, state.total_parts, parity, k, framing,
-                             out)) {
+  switch (PrepareSplitParity(names.text_file, state.lines_per_part, state.total_parts, parity, k, framing, out)) {
     case ParityOutcome::kReady:
       return true;
     case ParityOutcome::kUnreadable:
@@ -256,12 +255,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   }
   std::optional<vek::TextTotals> told;
   if (!Convert(job, names, chosen, locks, converter_missing, told)) return false;
-  // With parity, the bodies are measured while the scan runs; without, the
-  // totals the converter told of its text stand for the scan.
-  LongestBody longest;
-  if (parity > 0) longest = StartLongestBody(names.text_file, kLinesPerKilobyte * (k == 0 ? 1u : k));
   std::optional<std::uint64_t> lines;
-  const bool taken = parity == 0 && told && TakeTextTotals(report, state, names.text_file, *told, lines);
+  const bool taken = told && TakeTextTotals(report, state, names.text_file, *told, lines);
   if (!taken && !ScanFile(report, state, names.text_file, lines)) {
     report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
@@ -279,8 +274,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     return false;
   }
   std::optional<SplitParity> parity_parts;
-  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, longest, parity_parts)) return false;
-  const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->layout) : 0;
+  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
+  const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->estimated) : 0;
   if (KeepsOtherParts(job, names, parity_count)) return false;
   if (!OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
@@ -296,7 +291,9 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     return false;
   }
   // What an earlier split into more parts left after these goes.
-  if (!state.block_mode) RemovePartsPast(names.stem, state.total_parts, parity_count);
+  if (!state.block_mode) {
+    RemovePartsPast(names.stem, state.total_parts, parity_parts ? ParityParts(parity_parts->layout) : 0);
+  }
   return true;
 }
 

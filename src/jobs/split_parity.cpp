@@ -1,9 +1,10 @@
 // The parity step of a split. The parity of a pass is held in memory until
-// its parts are written; NAME.VEK is read once for the longest body and
-// once for each pass, the first two on helper threads beside the job's own
-// work, and the data parts are cut exactly as without parity.
+// its parts are written; NAME.VEK is read once for the bodies' lengths and
+// once for each pass, the first two on a helper thread while the data parts
+// are cut, which are cut exactly as without parity.
 #include "jobs/split_parity.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
@@ -13,17 +14,42 @@
 #include "parity/parity_budget.h"
 #include "parity/parity_layout_choice.h"
 #include "text/decimal_text.h"
+#include "vek/vek_format.h"
 
 namespace dovetrax {
 
 namespace {
 
 EncodedBodies Encode(RawReader& reader, std::uint32_t lines_per_part, ParityEncoder& encoder) {
+  if (!reader.Rewind()) return EncodedBodies{ParityOutcome::kUnreadable, std::nullopt};
   try {
-    return EncodedBodies{SplitTextBodies(reader, lines_per_part, encoder), false};
+    return EncodedBodies{ParityOutcome::kReady, SplitTextBodies(reader, lines_per_part, encoder)};
   } catch (const std::bad_alloc&) {
-    return EncodedBodies{std::nullopt, true};
+    return EncodedBodies{ParityOutcome::kOutOfMemory, std::nullopt};
   }
+}
+
+// The helper thread's work: every body measured, the layout fixed by the
+// longest, the first pass made.
+EncodedBodies MeasureAndEncode(SplitParity& p) {
+  const auto measured = MeasureTextBodies(*p.reader, p.lines_per_part);
+  if (!measured || measured->first != p.data_parts) return EncodedBodies{ParityOutcome::kUnreadable, std::nullopt};
+  if (measured->second > kLongestBody) return EncodedBodies{ParityOutcome::kDoesNotFit, std::nullopt};
+  const auto longest = static_cast<std::uint32_t>(measured->second);
+  if (longest == p.estimated.longest_body) {
+    p.layout = p.estimated;
+  } else {
+    const std::optional<ParityLayout> layout = ChooseParityLayout(p.data_parts, p.parity, longest, p.k, p.framing);
+    if (!layout) return EncodedBodies{ParityOutcome::kDoesNotFit, std::nullopt};
+    p.layout = *layout;
+  }
+  try {
+    p.passes = ParityPasses(p.layout, ParityMemoryBudget());
+    p.encoder = std::make_unique<ParityEncoder>(p.layout, p.passes.front().first, p.passes.front().second);
+  } catch (const std::bad_alloc&) {
+    return EncodedBodies{ParityOutcome::kOutOfMemory, std::nullopt};
+  }
+  return Encode(*p.reader, p.lines_per_part, *p.encoder);
 }
 
 // A helper thread, or the work done when it is waited for where no thread
@@ -69,41 +95,36 @@ SplitParity::~SplitParity() {
   if (encoding.valid()) encoding.wait();
 }
 
-LongestBody StartLongestBody(const ShortText& text_file, std::uint32_t lines_per_part) {
-  return Started([text_file, lines_per_part] {
-    BodyLengths lengths;
-    const std::optional<std::uint32_t> bodies = SplitTextBodies(text_file, lines_per_part, lengths);
-    if (!bodies) return std::optional<std::pair<std::uint32_t, std::uint64_t>>();
-    return std::optional(std::pair(*bodies, lengths.longest()));
-  });
-}
-
-ParityOutcome PrepareSplitParity(LongestBody& longest, const ShortText& text_file, std::uint32_t lines_per_part,
-                                 std::uint32_t data_parts, std::uint32_t parity, std::uint32_t k,
-                                 const ParityFraming& framing, std::optional<SplitParity>& out) {
-  const auto bodies = longest.get();
-  if (!bodies || bodies->first != data_parts) return ParityOutcome::kUnreadable;
-  if (k < kSmallestParityK || bodies->second > kLongestBody) return ParityOutcome::kDoesNotFit;
+ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines_per_part, std::uint32_t data_parts,
+                                 std::uint32_t parity, std::uint32_t k, const ParityFraming& framing,
+                                 std::optional<SplitParity>& out) {
+  if (k < kSmallestParityK) return ParityOutcome::kDoesNotFit;
+  // The first body, and after it full lines of the text: the layout to
+  // write by, unless the measure of every body says otherwise.
+  const std::optional<std::uint64_t> first = FirstBodyLength(text_file, lines_per_part);
+  if (!first) return ParityOutcome::kUnreadable;
+  const std::uint64_t full = data_parts > 1 ? std::uint64_t{lines_per_part} * (vek::kBodyLineChars + 2) : 0;
+  const std::uint64_t estimate = std::max(*first, full);
+  if (estimate > kLongestBody) return ParityOutcome::kDoesNotFit;
   ParityFraming carried = framing;
   carried.main_name = TrailerCarriedName(framing.checksum_text, data_parts, framing.main_name);
   const std::optional<ParityLayout> layout =
-      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(bodies->second), k, carried);
+      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(estimate), k, carried);
   if (!layout) return ParityOutcome::kDoesNotFit;
   try {
     auto reader = std::make_unique<RawReader>();
     if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
     out.emplace();
     SplitParity& p = *out;
-    p.layout = *layout;
     p.framing = carried;
     p.lines_per_part = lines_per_part;
     p.data_parts = data_parts;
-    p.passes = ParityPasses(*layout, ParityMemoryBudget());
+    p.parity = parity;
+    p.k = k;
+    p.estimated = *layout;
     p.reader = std::move(reader);
-    p.encoder = std::make_unique<ParityEncoder>(*layout, p.passes.front().first, p.passes.front().second);
-    RawReader* helper_reader = p.reader.get();
-    ParityEncoder* encoder = p.encoder.get();
-    p.encoding = Started([helper_reader, encoder, lines_per_part] { return Encode(*helper_reader, lines_per_part, *encoder); });
+    SplitParity* shared = &p;
+    p.encoding = Started([shared] { return MeasureAndEncode(*shared); });
   } catch (const std::bad_alloc&) {
     out.reset();
     return ParityOutcome::kOutOfMemory;
@@ -114,32 +135,38 @@ ParityOutcome PrepareSplitParity(LongestBody& longest, const ShortText& text_fil
 bool WriteSplitParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& block_file,
                       const ShortText& text_file) {
   JobReport& report = job.report;
-  for (std::size_t pass = 0; pass < parity.passes.size(); ++pass) {
-    const auto [first, end] = parity.passes[pass];
-    EncodedBodies encoded;
-    if (pass == 0) {
-      encoded = parity.encoding.get();
-    } else {
+  // What the helper thread sets is read only after it is done.
+  EncodedBodies encoded = parity.encoding.get();
+  for (std::size_t pass = 0; pass == 0 || pass < parity.passes.size(); ++pass) {
+    if (pass > 0) {
+      const auto [first, end] = parity.passes[pass];
       try {
         parity.encoder.reset();
         parity.encoder = std::make_unique<ParityEncoder>(parity.layout, first, end);
+        encoded = Encode(*parity.reader, parity.lines_per_part, *parity.encoder);
       } catch (const std::bad_alloc&) {
-        encoded.out_of_memory = true;
-      }
-      if (!encoded.out_of_memory) {
-        encoded = parity.reader->Rewind() ? Encode(*parity.reader, parity.lines_per_part, *parity.encoder)
-                                          : EncodedBodies{};
+        encoded.outcome = ParityOutcome::kOutOfMemory;
       }
     }
-    if (encoded.out_of_memory) {
-      report.LastMessage(FatalMessage("F(13)", "out of memory"));
-      return false;
+    switch (encoded.outcome) {
+      case ParityOutcome::kReady:
+        break;
+      case ParityOutcome::kOutOfMemory:
+        report.LastMessage(FatalMessage("F(13)", "out of memory"));
+        return false;
+      case ParityOutcome::kDoesNotFit:
+        report.LastMessage(FatalMessage("F(11)", "no room for parity"));
+        return false;
+      case ParityOutcome::kUnreadable:
+        encoded.bodies.reset();
+        break;
     }
     // A text that changed between the readings gives other bodies.
     if (!encoded.bodies || *encoded.bodies != parity.data_parts || !parity.encoder->fits()) {
       report.LastMessage(FatalMessage("F(03)", "can't read: " + text_file));
       return false;
     }
+    const auto [first, end] = parity.passes[pass];
     if (!WritePass(job, parity, first, end, stem, block_file)) return false;
   }
   return true;

@@ -1,11 +1,12 @@
-// The parity step of a split: before the data parts are cut, the bodies
-// they will hold are read from NAME.VEK for the longest, which fixes the
-// layout; while they are cut, a helper thread reads them again for the
-// parity of the first pass; after the last data part the parity parts are
-// written: NAME.!P1 ... NAME.!PM, or appended to NAME.BLK in block mode. A
-// set whose parity needs more than the memory budget is made in passes over
-// the parity parts, each pass after the first reading NAME.VEK once more
-// (it stays open when its name goes).
+// The parity step of a split. Before the data parts are cut, the layout is
+// told from the first body (the others of a VEK text are full lines), for
+// the number of parity parts the split writes; while they are cut, a helper
+// thread measures every body from NAME.VEK, fixes the layout by the
+// longest, and makes the parity of the first pass; after the last data part
+// the parity parts are written: NAME.!P1 ... NAME.!PM, or appended to
+// NAME.BLK in block mode. A set whose parity needs more than the memory
+// budget is made in passes over the parity parts, each pass after the first
+// reading NAME.VEK once more (it stays open when its name goes).
 #pragma once
 
 #include <cstdint>
@@ -26,47 +27,48 @@ namespace dovetrax {
 // The smallest K that parity parts fit.
 inline constexpr std::uint32_t kSmallestParityK = 4;
 
+enum class ParityOutcome { kReady, kUnreadable, kDoesNotFit, kOutOfMemory };
+
 // What the helper thread's reading of the bodies came to.
 struct EncodedBodies {
-  std::optional<std::uint32_t> bodies;  // their number; nothing after a read error
-  bool out_of_memory = false;
+  ParityOutcome outcome = ParityOutcome::kReady;
+  std::optional<std::uint32_t> bodies;  // their number, as the encoder read them
 };
 
 struct SplitParity {
   SplitParity() = default;
   SplitParity(const SplitParity&) = delete;
   SplitParity& operator=(const SplitParity&) = delete;
-  // The helper thread uses `encoder` and `reader`: it is waited for here,
-  // before any member goes, whatever their order below.
+  // The helper thread uses what this holds: it is waited for here, before
+  // any member goes, whatever their order below.
   ~SplitParity();
 
-  ParityLayout layout;
   ParityFraming framing;
   std::uint32_t lines_per_part = 0;
   std::uint32_t data_parts = 0;
-  // Runs of parity part numbers, one per pass; the first is made by the
-  // helper thread while the data parts are cut.
+  std::uint32_t parity = 0;
+  std::uint32_t k = 0;
+  // The layout as the first body tells it, for the number of parity parts
+  // before the cut; the same as `layout` for a text of the converter.
+  ParityLayout estimated;
+  // Set by the helper thread, and read only once `encoding` is ready: the
+  // layout by the longest body, runs of parity part numbers (one a pass,
+  // the first made by the helper thread while the data parts are cut), and
+  // the first pass's encoder.
+  ParityLayout layout;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> passes;
+  std::unique_ptr<ParityEncoder> encoder;
   // NAME.VEK, opened before the cut lets its name go.
   std::unique_ptr<RawReader> reader;
-  std::unique_ptr<ParityEncoder> encoder;
   std::future<EncodedBodies> encoding;
 };
 
-enum class ParityOutcome { kReady, kUnreadable, kDoesNotFit, kOutOfMemory };
-
-// The number of bodies of `lines_per_part` lines in the text file and the
-// length of the longest, read on a helper thread while the scan runs;
-// nothing when the file cannot be read.
-using LongestBody = std::future<std::optional<std::pair<std::uint32_t, std::uint64_t>>>;
-LongestBody StartLongestBody(const ShortText& text_file, std::uint32_t lines_per_part);
-
-// Chooses the layout for the bodies, which must come to `data_parts`, and
-// starts making their parity. The framing's name is the source's; the
-// parity parts carry it as the trailers do.
-ParityOutcome PrepareSplitParity(LongestBody& longest, const ShortText& text_file, std::uint32_t lines_per_part,
-                                 std::uint32_t data_parts, std::uint32_t parity, std::uint32_t k,
-                                 const ParityFraming& framing, std::optional<SplitParity>& out);
+// Tells the layout from the first body of the `data_parts` bodies and
+// starts measuring and encoding them. The framing's name is the source's;
+// the parity parts carry it as the trailers do.
+ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines_per_part, std::uint32_t data_parts,
+                                 std::uint32_t parity, std::uint32_t k, const ParityFraming& framing,
+                                 std::optional<SplitParity>& out);
 
 // Writes every parity part, pass by pass; false after a failure, whose
 // message is shown. Waits for the parity of the helper thread first.

@@ -6,6 +6,7 @@
 // LF.
 #include "parity/parity_bodies.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -147,9 +148,118 @@ std::optional<std::uint32_t> SplitTextBodies(RawReader& reader, std::uint32_t li
   for (;;) {
     const long got = reader.Read(reinterpret_cast<char*>(block.data()), block.size());
     if (got < 0) return std::nullopt;
-    if (got == 0 || !splitter.Block(block.data(), block.data() + got)) break;
+    if (got == 0 || !splitter.Block(block.data(), block.data() + got) || sink.Satisfied()) break;
   }
   return splitter.Finish();
+}
+
+namespace {
+
+// The plain text's way: each line a CR LF away from the last, a body the
+// bytes of its lines. Nothing at the first byte it does not take (a
+// Ctrl-Z, a CR without its LF, a line longer than 255 characters, a last
+// line without its end): then the reading rules decide.
+std::optional<std::pair<std::uint32_t, std::uint64_t>> MeasurePlainBodies(RawReader& reader,
+                                                                         std::uint32_t lines_per_part) {
+  std::vector<char> block(kTextBlockSize);
+  std::uint64_t offset = 0;      // of the block in the file
+  std::uint64_t line_start = 0;  // in the file
+  std::uint64_t body_start = 0;
+  std::uint64_t longest = 0;
+  std::uint32_t bodies = 0;
+  std::uint32_t lines = 0;
+  bool expect_lf = false;  // the block before ended in a line's CR
+  const auto line_end = [&](std::uint64_t next_line) {
+    line_start = next_line;
+    if (++lines == lines_per_part) {
+      longest = std::max(longest, line_start - body_start);
+      body_start = line_start;
+      lines = 0;
+      ++bodies;
+    }
+  };
+  for (;;) {
+    const long got = reader.Read(block.data(), block.size());
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    const char* begin = block.data();
+    const char* end = begin + got;
+    if (std::memchr(begin, 26, static_cast<std::size_t>(got)) != nullptr) return std::nullopt;
+    const char* p = begin;
+    if (expect_lf) {
+      if (*p != '\n') return std::nullopt;
+      ++p;
+      expect_lf = false;
+      line_end(offset + 1);
+    }
+    while (p < end) {
+      const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+      if (cr == nullptr) break;
+      const std::uint64_t at = offset + static_cast<std::uint64_t>(cr - begin);
+      if (at - line_start > kLongestLine) return std::nullopt;
+      if (cr + 1 == end) {
+        expect_lf = true;
+        break;
+      }
+      if (cr[1] != '\n') return std::nullopt;
+      p = cr + 2;
+      line_end(at + 2);
+    }
+    offset += static_cast<std::uint64_t>(got);
+    if (!expect_lf && offset - line_start > kLongestLine) return std::nullopt;
+  }
+  if (expect_lf || line_start != offset) return std::nullopt;
+  if (lines > 0) {
+    longest = std::max(longest, line_start - body_start);
+    ++bodies;
+  }
+  return std::pair(std::max(bodies, 1u), longest);  // an empty text: one empty body
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint64_t>> MeasureTextBodies(const ShortText& name,
+                                                                        std::uint32_t lines_per_part) {
+  RawReader reader;
+  if (!reader.Open(name)) return std::nullopt;
+  return MeasureTextBodies(reader, lines_per_part);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint64_t>> MeasureTextBodies(RawReader& reader,
+                                                                        std::uint32_t lines_per_part) {
+  if (lines_per_part == 0 || !reader.Rewind()) return std::nullopt;
+  if (const auto plain = MeasurePlainBodies(reader, lines_per_part)) return plain;
+  BodyLengths lengths;
+  if (!reader.Rewind()) return std::nullopt;
+  const std::optional<std::uint32_t> bodies = SplitTextBodies(reader, lines_per_part, lengths);
+  if (!bodies) return std::nullopt;
+  return std::pair(*bodies, lengths.longest());
+}
+
+namespace {
+
+// The first body's length; satisfied once a second body begins.
+class FirstBody : public BodySink {
+ public:
+  void BeginBody(std::uint32_t data_part) override { second_ = data_part > 1; }
+  void AddBytes(const std::uint8_t*, std::size_t size) override {
+    if (!second_) length_ += size;
+  }
+  void EndBody() override {}
+  bool Satisfied() const override { return second_; }
+  std::uint64_t length() const { return length_; }
+
+ private:
+  bool second_ = false;
+  std::uint64_t length_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::uint64_t> FirstBodyLength(const ShortText& name, std::uint32_t lines_per_part) {
+  FirstBody first;
+  if (!SplitTextBodies(name, lines_per_part, first)) return std::nullopt;
+  return first.length();
 }
 
 }  // namespace dovetrax

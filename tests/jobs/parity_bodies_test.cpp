@@ -3,7 +3,9 @@
 // lines, Ctrl-Z marks and block edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +99,39 @@ TEST_F(ParityBodiesTest, RandomTextsOfAwkwardBytesGiveTheSameBodies) {
     ASSERT_TRUE(SplitTextBodies("R.VEK", per_part, got, 1 + random() % 300));
     EXPECT_EQ(got.bodies, ReadByLines("R.VEK", per_part)) << "round " << round;
   }
+}
+
+// The longest body as the reading rules give it, from the bodies read line
+// by line.
+std::pair<std::uint32_t, std::uint64_t> Longest(const std::string& name, std::uint32_t per_part) {
+  std::uint64_t longest = 0;
+  const std::vector<std::string> bodies = ReadByLines(name, per_part);
+  for (const std::string& body : bodies) longest = std::max<std::uint64_t>(longest, body.size());
+  return {static_cast<std::uint32_t>(bodies.size()), longest};
+}
+
+TEST_F(ParityBodiesTest, TheBodiesAreMeasuredAsTheReadingRulesGiveThem) {
+  // Texts of CR LF lines (measured by their line ends) beside every other
+  // kind (measured by the reading rules), across block edges.
+  std::mt19937 random(23);
+  std::vector<std::string> texts = {"", "a\r\n", "a\r\nb", "a\r", "a\r\n\x1a", std::string(255, 'x') + "\r\n",
+                                    std::string(256, 'x') + "\r\n", "a\rb\r\n", "a\nb\r\n"};
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    const int lines = static_cast<int>(random() % 3000);
+    for (int i = 0; i < lines; ++i) text += std::string(random() % 80, 'v') + "\r\n";
+    if (round % 4 == 3) text.insert(random() % (text.size() + 1), "\r");
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    Write("M.VEK", text);
+    for (const std::uint32_t per_part : {1u, 14u, 56u}) {
+      const auto measured = MeasureTextBodies("M.VEK", per_part);
+      ASSERT_TRUE(measured);
+      EXPECT_EQ(*measured, Longest("M.VEK", per_part)) << text.size() << " bytes, " << per_part << " lines a part";
+    }
+  }
+  EXPECT_FALSE(MeasureTextBodies("NONE.VEK", 14));
 }
 
 TEST_F(ParityBodiesTest, AFileThatCannotBeReadGivesNothing) {

@@ -28,7 +28,9 @@ TEST(ParityPassesTest, RunsCoverEveryPartOnceWithinTheBudget) {
       next = end;
     }
     EXPECT_EQ(next, ParityParts(set.layout) + 1);
-    if (budget == std::uint64_t{1} << 30) EXPECT_EQ(passes.size(), 1u);
+    if (budget == std::uint64_t{1} << 30) {
+      EXPECT_EQ(passes.size(), 1u);
+    }
   }
 }
 
