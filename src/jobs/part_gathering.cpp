@@ -50,37 +50,54 @@ void TakeTrailer(Gathering& g, const ShortText& line) {
   g.job.report.MainFile(g.assembly.key()->name);
 }
 
-// What the part file reader finds, into the assembly. `parity_seen` is set
-// when a line outside the data parts starts a parity part.
-class GatheringEvents : public PartEvents {
+// What the part file reader finds, into `Target` (the assembly of one set
+// or the store of every set): the body lines counted on the Line number
+// field as they are written. `parity_seen` is set when a line outside the
+// data parts starts a parity part.
+template <typename Target>
+class CountedEvents : public PartEvents {
  public:
-  GatheringEvents(Gathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
+  CountedEvents(Target& target, std::uint64_t& body_lines, std::uint32_t file, LineCountField& count)
+      : target_(target), body_lines_(body_lines), file_(file), count_(count) {}
 
-  LineSink& text() { return g_.assembly.text(); }
-  void Bulk(std::uint64_t lines) { g_.assembly.AddLines(lines); }
+  LineSink& text() { return target_.text(); }
+  void Bulk(std::uint64_t lines) { target_.AddLines(lines); }
 
-  void PartStarts(const ShortText& header) override { g_.assembly.BeginPart(file_, HeaderTextSize(header.view())); }
+  void PartStarts(const ShortText& header) override { target_.BeginPart(file_, HeaderTextSize(header.view())); }
   bool BodyLine(std::string_view line) override {
-    if (!g_.assembly.text().WriteLine(line)) return false;
-    g_.assembly.AddLines(1);
-    ++g_.body_lines;
+    if (!target_.text().WriteLine(line)) return false;
+    target_.AddLines(1);
+    ++body_lines_;
     count_.Step();
     return true;
   }
-  void PartEnds(const ShortText& trailer) override { TakeTrailer(g_, trailer); }
-  void NoPart() override { g_.assembly.DropPart(); }
+  void NoPart() override { target_.DropPart(); }
   void Outside(const ShortText& line) override {
     if (IsParityHeader(line.view())) parity_seen = true;
   }
-  std::optional<std::uint64_t> FirstLineGuess() override { return g_.assembly.NextLine(); }
-  ShortText SetName() override { return g_.assembly.key() ? g_.assembly.key()->name : ShortText(); }
 
   bool parity_seen = false;
 
+ protected:
+  Target& target_;
+
  private:
-  Gathering& g_;
+  std::uint64_t& body_lines_;
   std::uint32_t file_;
   LineCountField& count_;
+};
+
+class GatheringEvents : public CountedEvents<PartAssembly> {
+ public:
+  GatheringEvents(Gathering& g, std::uint32_t file, LineCountField& count)
+      : CountedEvents(g.assembly, g.body_lines, file, count), g_(g) {}
+
+  void PartEnds(const ShortText& trailer) override { TakeTrailer(g_, trailer); }
+  std::optional<std::uint64_t> FirstLineGuess() override { return target_.NextLine(); }
+  ShortText SetName() override { return target_.key() ? target_.key()->name : ShortText(); }
+
+ private:
+  Gathering& g_;
 };
 
 // Starts NAME.VEK for a gathering without a word on the screen; false
@@ -112,22 +129,13 @@ Gathering* DirectGathering(StoreGathering& g, const TrailerFields& fields) {
   return g.direct.get();
 }
 
-// The same into the store of every set.
-class StoreEvents : public PartEvents {
+// The same into the store of every set, each part handed over straight
+// to the gathering of its set where there is one.
+class StoreEvents : public CountedEvents<PartStore> {
  public:
-  StoreEvents(StoreGathering& g, std::uint32_t file, LineCountField& count) : g_(g), file_(file), count_(count) {}
+  StoreEvents(StoreGathering& g, std::uint32_t file, LineCountField& count)
+      : CountedEvents(g.store, g.body_lines, file, count), g_(g) {}
 
-  LineSink& text() { return g_.store.text(); }
-  void Bulk(std::uint64_t lines) { g_.store.AddLines(lines); }
-
-  void PartStarts(const ShortText& header) override { g_.store.BeginPart(file_, HeaderTextSize(header.view())); }
-  bool BodyLine(std::string_view line) override {
-    if (!g_.store.text().WriteLine(line)) return false;
-    g_.store.AddLines(1);
-    ++g_.body_lines;
-    count_.Step();
-    return true;
-  }
   void PartEnds(const ShortText& trailer) override {
     ++g_.trailers;
     const TrailerFields fields = ReadTrailerFields(trailer);
@@ -138,19 +146,11 @@ class StoreEvents : public PartEvents {
       g_.store.EndPart(fields);
     }
   }
-  void NoPart() override { g_.store.DropPart(); }
-  void Outside(const ShortText& line) override {
-    if (IsParityHeader(line.view())) parity_seen = true;
-  }
-  std::optional<std::uint64_t> FirstLineGuess() override { return g_.store.NextLineGuess(); }
-  ShortText SetName() override { return g_.store.LastSetName(); }
-
-  bool parity_seen = false;
+  std::optional<std::uint64_t> FirstLineGuess() override { return target_.NextLineGuess(); }
+  ShortText SetName() override { return target_.LastSetName(); }
 
  private:
   StoreGathering& g_;
-  std::uint32_t file_;
-  LineCountField& count_;
 };
 
 // The lines of the open file through the reader; false when a write failed

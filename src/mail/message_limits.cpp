@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mail/header_field.h"
 #include "platform/files/descriptor_io.h"
 #include "text/ascii_case.h"
 
@@ -102,16 +103,6 @@ std::string_view WithoutLineEnd(std::string_view line) {
   if (line.ends_with('\n')) line.remove_suffix(1);
   if (line.ends_with('\r')) line.remove_suffix(1);
   return line;
-}
-
-// The field name of a header line, or an empty view when it is none.
-std::string_view FieldName(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return {};
-  for (std::size_t i = 0; i < colon; ++i) {
-    if (line[i] <= ' ' || line[i] > '~') return {};
-  }
-  return line.substr(0, colon);
 }
 
 // The value of a parameter of a Content-Type field ("boundary"), quoted
@@ -216,7 +207,7 @@ class LimitedCopy {
       EndBlock();
       return;
     }
-    const std::string_view name = FieldName(text);
+    const std::string_view name = HeaderFieldName(text);
     if (name.empty()) {
       // No header line: the body begins here.
       place_ = Place::kBody;

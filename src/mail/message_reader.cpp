@@ -16,6 +16,7 @@
 #include "mail/block_input_stream.h"
 #include "mail/block_output_stream.h"
 #include "mail/flowed_text.h"
+#include "mail/header_field.h"
 #include "mail/html_text.h"
 #include "mail/message_limits.h"
 #include "platform/files/descriptor_io.h"
@@ -46,16 +47,6 @@ bool IsMailField(std::string_view name) {
   return false;
 }
 
-// The field name of a header line, or an empty view when the line is none.
-std::string_view FieldName(std::string_view line) {
-  const std::size_t colon = line.find(':');
-  if (colon == 0 || colon == std::string_view::npos) return {};
-  for (std::size_t i = 0; i < colon; ++i) {
-    if (line[i] <= ' ' || line[i] > '~') return {};
-  }
-  return line.substr(0, colon);
-}
-
 bool StartsWithHeaderBlock(std::string_view start, bool cut) {
   bool fields = false;
   bool mail = false;
@@ -70,7 +61,7 @@ bool StartsWithHeaderBlock(std::string_view start, bool cut) {
       if (!fields) return false;
       continue;
     }
-    const std::string_view name = FieldName(line);
+    const std::string_view name = HeaderFieldName(line);
     if (name.empty()) return false;
     fields = true;
     mail = mail || IsMailField(name);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/child_attributes.h"
 #include "platform/child_report.h"
 #include "platform/printable_text.h"
 #include "platform/signals.h"
@@ -129,21 +130,9 @@ ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::stri
   posix_spawn_file_actions_adddup2(&actions, output_pipe[1], STDERR_FILENO);
   posix_spawn_file_actions_adddup2(&actions, report_pipe[1], kReportDescriptor);
   posix_spawn_file_actions_addclosefrom_np(&actions, kReportDescriptor + 1);
-  // A group of its own, so that stopping it takes whatever it started; the
-  // signals this program ignores or catches are the defaults again there.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  const ChildAttributes attributes(ChildAttributes::Group::kOwn);
   pid_t pid = 0;
-  const int error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
-  posix_spawnattr_destroy(&attributes);
+  const int error = posix_spawn(&pid, path.c_str(), &actions, attributes.get(), argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(report_pipe[1]);
   close(output_pipe[1]);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/child_attributes.h"
 #include "platform/child_report.h"
 #include "platform/files/descriptor_io.h"
 
@@ -67,19 +68,9 @@ SendmailRun RunSendmail(const std::string& program, const std::vector<std::strin
   posix_spawn_file_actions_adddup2(&actions, message_pipe[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  // The child starts with every signal at its default and none blocked.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t all;
-  sigset_t none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const ChildAttributes attributes(ChildAttributes::Group::kInherited);
   pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
+  const int error = posix_spawnp(&pid, program.c_str(), &actions, attributes.get(), argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(message_pipe[0]);
   if (error != 0) {
