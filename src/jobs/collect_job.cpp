@@ -149,10 +149,9 @@ enum class Looked : std::uint8_t { kWaiting, kRestored, kNotRestored, kTryAgain 
 
 // The set once the message joined it: restored when it can be.
 Looked LookAtSet(JobRun& job, Spool& spool, const std::string& into, const Filed& set, CollectOutcome& outcome) {
-  const std::vector<SpooledFile> messages = spool.Messages(set.id);
   const SetHolding holding = ReadSetHolding(job.state, spool, set.id, set.key);
   if (!holding.Complete() && !holding.Rebuildable()) return Looked::kWaiting;
-  const Restoring restoring = RestoreSet(job, into, set.key, messages);
+  const Restoring restoring = RestoreSet(job, into, set.key, spool.Messages(set.id));
   if (restoring.path) {
     // The record first: a crash between the two leaves messages that the
     // next delivery clears, never a set restored twice. Without the

@@ -178,13 +178,13 @@ bool SetHolding::Rebuildable() const {
 
 SetHolding ReadSetHolding(JobState& state, const Spool& spool, const std::string& id, const SetKey& key) {
   SetHolding holding(key.total_parts);
-  for (const SpooledFile& message : spool.Messages(id)) {
+  for (const std::string& name : spool.MessageNames(id)) {
     std::vector<std::uint32_t> data;
     std::vector<std::uint32_t> parity;
-    if (!ReadPartCode(message.name, data, parity)) {
+    if (!ReadPartCode(name, data, parity)) {
       data.clear();
       parity.clear();
-      if (const auto parts = CensusOfFile(state, ShortText(message.path))) {
+      if (const auto parts = CensusOfFile(state, ShortText(spool.MessagePath(id, name)))) {
         for (const CensusPart& part : *parts) {
           if (part.set == key) (part.parity ? parity : data).push_back(part.number);
         }

@@ -192,6 +192,26 @@ bool Spool::AddMessage(const std::string& id, const std::string& key, const std:
 
 std::vector<SpooledFile> Spool::Messages(const std::string& id) const { return FilesOf(SetFolder(id) + "/msg"); }
 
+std::vector<std::string> Spool::MessageNames(const std::string& id) const {
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir((SetFolder(id) + "/msg").c_str()), ::closedir);
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    // Only links of messages are made in msg/; a file system that does not
+    // tell an entry's type has it looked at.
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || name.ends_with(".new")) continue;
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::lstat(MessagePath(id, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    }
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool Spool::RemoveMessage(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 bool Spool::WriteNote(const std::string& id, const std::string& note, const std::string& text) {

@@ -66,6 +66,12 @@ class Spool {
   // `path` (a file of the spool) under `name` as a second link.
   bool AddMessage(const std::string& id, const std::string& key, const std::string& path, const std::string& name);
   std::vector<SpooledFile> Messages(const std::string& id) const;
+  // The names of the set's messages, in name order, without a look at
+  // each file: what a delivery needs to tell whether the set is whole.
+  std::vector<std::string> MessageNames(const std::string& id) const;
+  std::string MessagePath(const std::string& id, const std::string& name) const {
+    return SetFolder(id) + "/msg/" + name;
+  }
   // A message's link in a set removed.
   bool RemoveMessage(const std::string& path);
   bool WriteNote(const std::string& id, const std::string& note, const std::string& text);
