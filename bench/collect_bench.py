@@ -10,8 +10,14 @@ outside its timing, the outputs of the run before are removed, the file
 systems synced and the machine left alone for a moment. Each figure is a
 median with its spread ((max - min) / median) and its CPU time; the ratio
 is the median of the ratios pair by pair, with their range. Beside them
-stands the floor of 40 deliveries: 40 runs of `dovetrax --version`, the
-cost of starting the program alone.
+stand the floors of 40 deliveries, timed in the same turns: 40 runs of
+`/bin/true` (starting any process), 40 runs of `dovetrax --version`
+(starting this program) and 40 stores that only write a file of the
+message's size into the spool's tmp/, flush it, rename it into a folder
+beside and flush that folder (what a Maildir delivery must write, done in
+this process). `/bin/true` and the stores together are the least that one
+process per message costs; the program's start and the stores, the least
+that this program costs.
 
 Memory: the largest resident set of each collect run (told by the process
 itself through bench/peak_memory.c), for the 40-part set and for one of 400
@@ -65,6 +71,28 @@ def timed(argv_list, cwd, env=None):
     return time.perf_counter() - start, cpu
 
 
+def stores(messages, spool):
+    """Each message's bytes written as a Maildir delivery writes them: a
+    new file of tmp/, flushed, renamed into new/, new/ flushed."""
+    start = time.perf_counter()
+    cpu = time.process_time()
+    os.makedirs(f"{spool}/tmp")
+    os.makedirs(f"{spool}/new")
+    for i, message in enumerate(messages):
+        with open(message, "rb") as f:
+            data = f.read()
+        temporary, final = f"{spool}/tmp/{i}", f"{spool}/new/{i}"
+        fd = os.open(temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600)
+        os.write(fd, data)
+        os.fsync(fd)
+        os.close(fd)
+        os.rename(temporary, final)
+        folder = os.open(f"{spool}/new", os.O_RDONLY | os.O_DIRECTORY)
+        os.fsync(folder)
+        os.close(folder)
+    return time.perf_counter() - start, time.process_time() - cpu
+
+
 def spread(values):
     m = statistics.median(values)
     return (max(values) - min(values)) / m if m else 0.0
@@ -108,24 +136,34 @@ def compare(dovetrax, root, k, parts, runs):
     recover = [[dovetrax, "recover", "--no-unpack", "-q", "-C", out] + messages]
     collect = [[dovetrax, "collect", "-q", "--spool", spool, "--into", into, "<", m] for m in messages]
     floor = [[dovetrax, "--version"]] * parts
-    samples = {"recover": [], "collect": [], "floor": []}
+    true = [["/bin/true"]] * parts
+    samples = {"recover": [], "collect": [], "floor": [], "true": [], "stores": []}
     for run in range(runs + 1):  # the first is the warm-up
-        for name, commands in (("recover", recover), ("collect", collect), ("floor", floor)):
+        for name in ("recover", "collect", "floor", "true", "stores"):
             fresh(spool, into, out)
             settle()
-            sample = timed(commands, root)
-            if name != "floor" and not os.path.exists(f"{into if name == 'collect' else out}/DATA.BIN"):
+            if name == "stores":
+                sample = stores(messages, spool)
+            else:
+                sample = timed({"recover": recover, "collect": collect, "floor": floor, "true": true}[name], root)
+            if name in ("recover", "collect") and not os.path.exists(f"{into if name == 'collect' else out}/DATA.BIN"):
                 sys.exit(f"{name} did not restore DATA.BIN")
             if run > 0:
                 samples[name].append(sample)
     walls = {name: [s[0] for s in values] for name, values in samples.items()}
     ratios = [c / r for c, r in zip(walls["collect"], walls["recover"])]
     own = [(c - f) / r for c, f, r in zip(walls["collect"], walls["floor"], walls["recover"])]
+    # Pair by pair, as the ratio: the least one process per message costs,
+    # and the least this program costs, each beside the recover.
+    least = [(t + s) / r for t, s, r in zip(walls["true"], walls["stores"], walls["recover"])]
+    least_own = [(f + s) / r for f, s, r in zip(walls["floor"], walls["stores"], walls["recover"])]
     mib = BYTES_PER_PART[k] * parts / (1024 * 1024)
     print(f"\n{parts} parts at K = {k} ({mib:.1f} MiB), {runs} runs each")
     for name, label in (("recover", "one recover of the 40 messages".replace("40", str(parts))),
                         ("collect", f"{parts} collect runs, part by part"),
-                        ("floor", f"{parts} x dovetrax --version")):
+                        ("true", f"floor: {parts} x /bin/true"),
+                        ("floor", f"floor: {parts} x dovetrax --version"),
+                        ("stores", f"floor: {parts} stores (write, fsync, rename)")):
         cpu = statistics.median(s[1] for s in samples[name])
         print(f"  {label:<44} {statistics.median(walls[name]) * 1000:8.1f} ms  spread {spread(walls[name]):4.0%}"
               f"  cpu {cpu * 1000:7.1f} ms")
@@ -134,6 +172,10 @@ def compare(dovetrax, root, k, parts, runs):
           f"  goal {GOAL} x: {'met' if ratio <= GOAL else 'NOT met'}")
     print(f"  (collect - starts) / recover                 {statistics.median(own):8.2f} x  "
           f"({min(own):.2f} - {max(own):.2f})")
+    print(f"  (/bin/true + stores) / recover               {statistics.median(least):8.2f} x  "
+          f"({min(least):.2f} - {max(least):.2f})  the floor of one process per message")
+    print(f"  (--version + stores) / recover               {statistics.median(least_own):8.2f} x  "
+          f"({min(least_own):.2f} - {max(least_own):.2f})  the floor of this program")
     return ratio
 
 
