@@ -59,13 +59,14 @@ void OnCrash(int sig) {
 // Installs `handler` for `sig`, keeping the handler it replaces. A
 // termination signal that is ignored stays ignored.
 void Install(int sig, void (*handler)(int), bool keep_ignored) {
+  // The handler in force is read straight into the slot while the slot is
+  // free, so the first one found is the one kept.
+  Replaced& slot = g_replaced[sig];
   struct sigaction found {};
-  if (sigaction(sig, nullptr, &found) != 0) return;
-  if (keep_ignored && found.sa_handler == SIG_IGN) return;
-  if (!g_replaced[sig].held) {
-    g_replaced[sig].action = found;
-    g_replaced[sig].held = true;
-  }
+  struct sigaction* into = slot.held ? &found : &slot.action;
+  if (sigaction(sig, nullptr, into) != 0) return;
+  if (keep_ignored && into->sa_handler == SIG_IGN) return;
+  slot.held = true;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
