@@ -33,7 +33,9 @@ std::string ShownAddress(const std::string& address) {
 }
 
 std::optional<std::string> AddressFault(const std::string& address) {
-  const std::string shown = "\"" + ShownAddress(address) + "\"";
+  std::string shown = "\"";
+  shown += ShownAddress(address);
+  shown += '"';
   if (address.empty()) return "an address is empty";
   if (address.find_first_of("\r\n") != std::string::npos) return "an address holds a line end: " + shown;
   if (address.find_first_of(" \t") != std::string::npos) return "an address holds a blank: " + shown;

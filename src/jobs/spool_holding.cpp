@@ -55,7 +55,10 @@ std::string NumberRunsText(std::vector<std::uint32_t> numbers, std::string_view 
     while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
     if (!text.empty()) text += separator;
     text += std::to_string(numbers[i]);
-    if (end > i) text += "-" + std::to_string(numbers[end]);
+    if (end > i) {
+      text += '-';
+      text += std::to_string(numbers[end]);
+    }
     i = end + 1;
   }
   return text;
@@ -92,8 +95,14 @@ std::string PartCode(const std::vector<CensusPart>& parts, const SetKey& set) {
     if (part.set == set) (part.parity ? parity : data).push_back(part.number);
   }
   std::string code;
-  if (!data.empty()) code = "d" + Runs(data);
-  if (!parity.empty()) code += (code.empty() ? "p" : ".p") + Runs(parity);
+  if (!data.empty()) {
+    code = "d";
+    code += Runs(data);
+  }
+  if (!parity.empty()) {
+    code += code.empty() ? "p" : ".p";
+    code += Runs(parity);
+  }
   return code.size() > kLongestCode || code.empty() ? "x" : code;
 }
 

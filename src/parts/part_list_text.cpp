@@ -23,7 +23,10 @@ std::vector<std::string> Runs(const std::vector<std::uint32_t>& parts) {
     std::size_t j = i;
     while (j + 1 < parts.size() && parts[j + 1] == parts[j] + 1) ++j;
     std::string run = Decimal(parts[i]);
-    if (j > i) run += "-" + Decimal(parts[j]);
+    if (j > i) {
+      run += '-';
+      run += Decimal(parts[j]);
+    }
     runs.push_back(run);
     i = j + 1;
   }

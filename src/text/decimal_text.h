@@ -13,7 +13,7 @@ namespace dovetrax {
 
 // Digits without leading zeros or blanks; 0 is "0".
 inline ShortText DecimalText(std::uint64_t value) {
-  char digits[20];
+  char digits[20] = {};
   const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
   return ShortText(std::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
 }
