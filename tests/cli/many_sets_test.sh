@@ -4,7 +4,7 @@
 # (reading the mailbox again for every set took minutes, and never ended).
 # Most of that time is vek, run once a set; on a machine so busy that 1,000
 # runs of vek alone take longer, the bound is four times what they take in
-# the same run. And the exit status when one set of a run fails while
+# the same run (measured on 250 runs, times four). And the exit status when one set of a run fails while
 # another is done.
 set -euo pipefail
 bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
@@ -34,12 +34,12 @@ with open(sys.argv[2], "wb") as mbox:
         mbox.write(part.replace(b"Prg: F.TXT", b"Prg: F%04d.TXT" % i) + b"\n")
 PY
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# The floor: vek decoding the text 1,000 times.
+# The floor: vek decoding the text 1,000 times, taken from 250 runs.
 mkdir floor
 (cd sent && "$bin/vek" F.TXT >/dev/null && mv F.VEK ../floor/)
 start=$(now_ms)
-(cd floor && for i in $(seq 1000); do "$bin/vek" F.VEK >/dev/null; done)
-floor_ms=$(($(now_ms) - start))
+(cd floor && for i in $(seq 250); do "$bin/vek" F.VEK >/dev/null; done)
+floor_ms=$((($(now_ms) - start) * 4))
 bound_ms=$((floor_ms * 4 > 10000 ? floor_ms * 4 : 10000))
 start=$(now_ms)
 set +e
