@@ -19,8 +19,26 @@ configure() {  # FOLDER ARGS...
     -DCMAKE_CXX_COMPILER="${DOVETRAX_CXX:-c++}" "$@" >"$folder.log" 2>&1
 }
 
-configure "$tmp/given" -DDOVETRAX_MAINTAINER_NAME="Ann Example" -DDOVETRAX_MAINTAINER_EMAIL=ann@example.net ||
-  fail "configure with a maintainer: $(tail -5 "$tmp/given.log")"
+# The five configures run side by side, each in a folder of its own; each
+# status lands in FOLDER.status.
+configure_in_background() {  # FOLDER ARGS...
+  local folder=$1
+  (
+    set +e
+    configure "$@"
+    echo $? >"$folder.status"
+  ) &
+}
+refused=(dovetrax@localhost root@localhost.localdomain nobody)
+configure_in_background "$tmp/given" -DDOVETRAX_MAINTAINER_NAME="Ann Example" -DDOVETRAX_MAINTAINER_EMAIL=ann@example.net
+configure_in_background "$tmp/default"
+for i in "${!refused[@]}"; do
+  configure_in_background "$tmp/refused$i" -DDOVETRAX_MAINTAINER_EMAIL="${refused[$i]}"
+done
+wait
+configured() { [ "$(cat "$1.status")" = 0 ]; }  # FOLDER
+
+configured "$tmp/given" || fail "configure with a maintainer: $(tail -5 "$tmp/given.log")"
 grep -qF 'set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ann Example <ann@example.net>")' "$tmp/given/CPackConfig.cmake" ||
   fail "the package's maintainer is not the one given: $(grep MAINTAINER "$tmp/given/CPackConfig.cmake")"
 grep -qF ' -- Ann Example <ann@example.net>  ' "$tmp/given/package-files/changelog" ||
@@ -28,17 +46,16 @@ grep -qF ' -- Ann Example <ann@example.net>  ' "$tmp/given/package-files/changel
 grep -qF 'Upstream-Contact: Ann Example <ann@example.net>' "$tmp/given/package-files/copyright" ||
   fail "the copyright file does not name the maintainer given"
 
-configure "$tmp/default" || fail "configure with the defaults: $(tail -5 "$tmp/default.log")"
+configured "$tmp/default" || fail "configure with the defaults: $(tail -5 "$tmp/default.log")"
 default=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_MAINTAINER "\(.*\)")$/\1/p' "$tmp/default/CPackConfig.cmake")
 [[ "$default" == ?*" <"?*@?*.?*">" && "$default" != *localhost* ]] || fail "the default maintainer: \"$default\""
 
-for address in dovetrax@localhost root@localhost.localdomain nobody; do
-  if configure "$tmp/refused" -DDOVETRAX_MAINTAINER_EMAIL="$address"; then
-    fail "configure took the maintainer address $address"
-  elif ! grep -q 'DOVETRAX_MAINTAINER_EMAIL' "$tmp/refused.log"; then
-    fail "configure with $address failed otherwise: $(tail -5 "$tmp/refused.log")"
+for i in "${!refused[@]}"; do
+  if configured "$tmp/refused$i"; then
+    fail "configure took the maintainer address ${refused[$i]}"
+  elif ! grep -q 'DOVETRAX_MAINTAINER_EMAIL' "$tmp/refused$i.log"; then
+    fail "configure with ${refused[$i]} failed otherwise: $(tail -5 "$tmp/refused$i.log")"
   fi
-  rm -rf "$tmp/refused"
 done
 
 [ "$failures" = 0 ] || exit 1
