@@ -41,6 +41,13 @@ TEST(FoldedNamesTest, FindsTheFirstSpellingAndExactNames) {
     EXPECT_EQ(names.Find("PART.!" + std::to_string(i)), "part.!" + std::to_string(i));
   }
   EXPECT_EQ(names.Find("DaTa.!1"), "DATA.!1");
+  // A twin that comes first in byte order takes over as the first
+  // spelling, also when adding it moves the buffer of names.
+  for (int i = 0; i < 30000; ++i) names.Add("PART.!" + std::to_string(i));
+  for (int i = 0; i < 30000; i += 97) {
+    EXPECT_EQ(names.Find("part.!" + std::to_string(i)), "PART.!" + std::to_string(i));
+    EXPECT_TRUE(names.Contains("part.!" + std::to_string(i)));
+  }
   names.Clear();
   EXPECT_FALSE(names.Find("other"));
 }

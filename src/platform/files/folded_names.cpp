@@ -68,8 +68,10 @@ void FoldedNames::Add(std::string_view name) {
     Entry& first = entries_[slots_[slot] - 1];
     const std::string_view held = NameOf(first);
     if (held == name) return;
+    // `held` points into names_, which the append may move.
+    const bool earlier = name < held;
     names_.append(name);
-    if (name < held) {
+    if (earlier) {
       others_.push_back(first);
       first = entry;
     } else {
