@@ -179,8 +179,16 @@ bool Spool::AddMessage(const std::string& id, const std::string& key, const std:
   } else if (errno != EEXIST) {
     return false;
   }
-  if (!SetKey(id) && !WriteWhole(folder + "/key", key)) return false;
-  if (!MakeFolder(folder + "/msg")) return false;
+  // msg/ comes before the key, whose writing flushes the set's folder
+  // with both names in it; a msg/ made beside a key already there is
+  // flushed on its own.
+  const bool made = ::mkdir((folder + "/msg").c_str(), kFolderMode) == 0;
+  if (!made && errno != EEXIST) return false;
+  if (!SetKey(id)) {
+    if (!WriteWhole(folder + "/key", key)) return false;
+  } else if (made && !FlushFolder(folder)) {
+    return false;
+  }
   const std::string link = folder + "/msg/" + name;
   if (::link(path.c_str(), link.c_str()) != 0) return false;
   if (FlushFolder(folder + "/msg")) return true;
