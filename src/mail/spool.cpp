@@ -92,16 +92,6 @@ std::vector<SpooledFile> FilesOf(const std::string& folder) {
   return files;
 }
 
-bool CopyToEnd(int in, int out) {
-  std::vector<char> buffer(1 << 16);
-  while (true) {
-    const long got = ReadSome(in, buffer.data(), buffer.size());
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return false;
-  }
-}
-
 }  // namespace
 
 bool Spool::Prepare() {

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/files/descriptor_io.h"
 
@@ -17,17 +16,6 @@ namespace {
 std::string TemporaryRoot() {
   const char* root = std::getenv("TMPDIR");
   return root != nullptr && root[0] == '/' ? std::string(root) : std::string("/tmp");
-}
-
-// Copies descriptor `in` to its end into `out`; false with errno set.
-bool CopyToEnd(int in, int out) {
-  std::vector<char> buffer(1 << 16);
-  while (true) {
-    const long got = ReadSome(in, buffer.data(), buffer.size());
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return false;
-  }
 }
 
 }  // namespace

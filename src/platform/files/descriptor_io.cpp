@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace dovetrax {
 
@@ -28,6 +29,16 @@ long ReadSome(int fd, char* buffer, std::size_t capacity) {
     got = ::read(fd, buffer, capacity);
   } while (got < 0 && errno == EINTR);
   return static_cast<long>(got);
+}
+
+bool CopyToEnd(int in, int out) {
+  std::vector<char> buffer(1 << 16);
+  while (true) {
+    const long got = ReadSome(in, buffer.data(), buffer.size());
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return false;
+  }
 }
 
 }  // namespace dovetrax

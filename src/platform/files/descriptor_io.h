@@ -1,6 +1,6 @@
-// Whole writes and single reads on open descriptors, each retried after an
-// interruption by a signal: the one place the program and vek write a
-// buffer out.
+// Whole writes, single reads and copies on open descriptors, each retried
+// after an interruption by a signal: the one place the program and vek
+// write a buffer out.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +13,9 @@ bool WriteAll(int fd, const void* bytes, std::size_t count);
 
 // Reads up to `capacity` bytes; -1 on an error.
 long ReadSome(int fd, char* buffer, std::size_t capacity);
+
+// Copies descriptor `in` to its end into `out`; false on an error, with
+// errno saying why.
+bool CopyToEnd(int in, int out);
 
 }  // namespace dovetrax
