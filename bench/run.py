@@ -21,7 +21,8 @@ What is measured:
   - the split and recover jobs, K = 60 beside K = 255, against
     `base64 -w 76 | split` and `cat PARTS | base64 -d`, on the disk and on
     a tmpfs (mounted by this script when it runs as root, otherwise
-    reported as skipped);
+    reported as skipped), each beside the floor of its way, and the split
+    beside the floor of a cut that follows vek's text as it is written;
   - the same split in the full-screen program on a pseudo-terminal;
   - a split with standard error on a pseudo-terminal against the same
     split with standard error to a file;
@@ -350,28 +351,35 @@ def bench_jobs(tools, place, where, size_mib, runs):
     floor of the way they go: for the split vek, then the body lines copied
     into part files as the split moves them (bench/copy_range.c), then the
     text removed; for the recover every part file read, a text of the same
-    size written, and vek turning the text back."""
+    size written, and vek turning the text back. Beside the split's floor
+    stands that of a cut that follows vek's text as it is written
+    (bench/follow_cut.c), which needs no second pass over the text."""
     top = os.path.join(place, f"jobs-{size_mib}")
-    ref_dir, floor_dir, decode_dir = folders(top, "ref", "floor", "decode")
+    ref_dir, floor_dir, follow_dir, decode_dir = folders(top, "ref", "floor", "follow", "decode")
     source = os.path.join(top, "data.bin")
     random_file(source, size_mib * MIB)
     dovetrax, vek, copy_range = q(tools["dovetrax"]), q(tools["vek"]), q(tools["copy_range"])
+    follow_cut = q(tools["follow_cut"])
     subprocess.run([tools["vek"], source], cwd=decode_dir, check=True, stdout=subprocess.DEVNULL)
     at_256 = size_mib == 256
     for k in KS:
         send, receive = folders(top, f"send-{k}", f"receive-{k}")
         part = LINES_PER_KILOBYTE * k * 64
-        split, ref, floor = alternate([
+        split, ref, floor, follow = alternate([
             (f"exec {dovetrax} split {q(source)} -k {k} 2>/dev/null", clear_dir(send), {"cwd": send}),
             (reference_split(source, ref_dir, k), clear_dir(ref_dir)),
             (f"{vek} {q(source)} >/dev/null && {copy_range} buffer data.VEK parts {part} && rm data.VEK",
              lambda: (clear_dir(floor_dir)(), os.makedirs(os.path.join(floor_dir, "parts"))), {"cwd": floor_dir}),
+            (f"{follow_cut} {vek} {q(source)} parts {part} && rm data.VEK",
+             lambda: (clear_dir(follow_dir)(), os.makedirs(os.path.join(follow_dir, "parts"))), {"cwd": follow_dir}),
         ], top, runs)
         goal = {"disk": 1.0, "tmpfs": 1.3}[where] if at_256 else None
         print_pair(f"split {size_mib} MiB K={k} vs base64 | split", split, ref, goal,
                    f"split on the {where}, {size_mib} MiB K={k}, vs base64 -w 76 | split")
         print_pair(f"  its floor (vek, then the copy) vs base64 | split", floor, ref)
         print_pair(f"  split vs its floor", split, floor)
+        print_pair(f"  floor of a cut following vek vs base64 | split", follow, ref)
+        print_pair(f"  split vs the floor of a cut following vek", split, follow)
         for name in os.listdir(send):
             shutil.copy(os.path.join(send, name), receive)
         out = os.path.join(top, "ref.out")
@@ -913,7 +921,8 @@ def print_goals():
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True,
-                        help="folder with dovetrax, vek, scan_bench, create_files, copy_range, libpeak_memory.so")
+                        help="folder with dovetrax, vek, scan_bench, create_files, copy_range, follow_cut,"
+                             " libpeak_memory.so")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--scan-runs", type=int, default=20)
     parser.add_argument("--scan-mib", type=int, default=256)
@@ -925,7 +934,8 @@ def main():
     args = parser.parse_args()
     b = os.path.abspath(args.bin)
     tools = {"vek": f"{b}/vek", "scan": f"{b}/scan_bench", "floor": f"{b}/create_files",
-             "copy_range": f"{b}/copy_range", "dovetrax": f"{b}/dovetrax", "peak_memory": f"{b}/libpeak_memory.so"}
+             "copy_range": f"{b}/copy_range",
+             "follow_cut": f"{b}/follow_cut", "dovetrax": f"{b}/dovetrax", "peak_memory": f"{b}/libpeak_memory.so"}
     only = set(args.only.split(","))
     if only - set(ALL.split(",")):
         sys.exit(f"--only takes {ALL}")
