@@ -58,7 +58,7 @@ static void pause_briefly(void) {
 /* vek's text before it is named: the descriptor of an unnamed file, which
  * /proc shows as "DIR/#INODE (deleted)". -1 when vek ends first. */
 static int open_growing_text(pid_t vek) {
-  char fds[64], path[128], target[4096];
+  char fds[64], path[384], target[4096];
   snprintf(fds, sizeof fds, "/proc/%d/fd", (int)vek);
   for (;;) {
     DIR* dir = opendir(fds);
