@@ -161,22 +161,41 @@ TEST_F(LineCopyTest, BulkCopyWritesWhatLineByLineWrites) {
 
 // Lines of 64 characters after a first line of every length modulo 66:
 // a CR, an LF or a line start falls on each block end of the reader and the
-// writer in one of them.
-TEST_F(LineCopyTest, BulkCopyHoldsAtEveryBlockEnd) {
-  for (std::size_t first = 0; first < 66; ++first) {
+// writer in one of them. Each case takes six of the lengths, from its
+// parameter on, so that the cases run side by side.
+class LineCopyBlockEndTest : public LineCopyTest, public ::testing::WithParamInterface<std::size_t> {};
+
+constexpr std::size_t kFirstLengthsACase = 6;
+
+TEST_P(LineCopyBlockEndTest, BulkCopyHoldsAtEveryBlockEnd) {
+  const std::size_t from = GetParam();
+  const std::size_t to = from + kFirstLengthsACase;
+  for (std::size_t first = from; first < to; ++first) {
     SCOPED_TRACE(first);
     ExpectSameCopy(std::string(first, 'F') + "\r\n" + Lines(8200, 64));
   }
-  ExpectSameCopy(std::string(262143, 'x') + "\r\n" + Lines(10, 64));
   // Lines that end in LF alone, as a part file read with any line end has
-  // them, and LF lines among CR LF ones.
-  for (std::size_t first = 0; first < 66; first += 5) {
+  // them, and LF lines among CR LF ones: every fifth length.
+  for (std::size_t first = (from + 4) / 5 * 5; first < to; first += 5) {
     SCOPED_TRACE(first);
     std::string lf = Lines(8200, 64);
     for (std::size_t at = 0; (at = lf.find("\r\n", at)) != std::string::npos;) lf.erase(at, 1);
     ExpectSameCopy(std::string(first, 'F') + "\n" + lf);
     ExpectSameCopy(std::string(first, 'F') + "\n" + Lines(3000, 64) + lf.substr(0, 66 * 3000));
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLengths, LineCopyBlockEndTest,
+                         ::testing::Range(std::size_t{0}, std::size_t{66}, kFirstLengthsACase),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return "first" + std::to_string(info.param) + "to" +
+                                  std::to_string(info.param + kFirstLengthsACase - 1);
+                         });
+
+// The CR of a line as the last byte of the reader's first block, its LF the
+// first of the next: after one long line and after many short ones.
+TEST_F(LineCopyTest, BulkCopyHoldsWhereACrEndsTheFirstReadBlock) {
+  ExpectSameCopy(std::string(262143, 'x') + "\r\n" + Lines(10, 64));
   ExpectSameCopy(Lines(3971, 64) + std::string(57, 'y') + "\r\n" + Lines(10, 64));
 }
 
