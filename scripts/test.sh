@@ -12,7 +12,19 @@
 #   asan   build-test-asan/    clang with the address and undefined-behaviour
 #                              sanitizers, linked with lld
 #
-# The builds use Ninja. Warnings in src/ are errors in every build.
+# The builds use Ninja. Warnings in src/ are errors in every build. The
+# code under test (src/) has the flags of its build; the code of the tests
+# (tests/) is compiled with -Og in every build, as the optimiser's time on
+# it would be most of the compiling and it drives and checks, and the
+# GoogleTest header is precompiled once a build.
+#
+# The three builds run side by side, each configured, built and tested on
+# its own, with its output in its folder's test-run.log: one build's tests
+# run while another still compiles. A line for each step says how far each
+# build is; at the end the logs follow one after the other, each between
+# lines that name its build, and the status fails when any build failed.
+# A single build (DOVETRAX_TEST_BUILDS=gcc) writes its output as it goes.
+#
 # DOVETRAX_TEST_BUILDS names the builds to run (all three when unset;
 # DOVETRAX_TEST_BUILDS=gcc is the quick pass). Extra arguments go to ctest
 # (scripts/test.sh -R kit).
@@ -22,42 +34,107 @@ scripts/deps.sh --test
 
 read -r -a builds <<<"${DOVETRAX_TEST_BUILDS:-gcc clang asan}"
 jobs="$(nproc)"
+ctest_args=("$@")
 
 # A sanitizer report ends the program with a failure, so any finding fails
 # its test; the leak check runs at every exit.
 export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+# Sets dir and args (the configure arguments) for the build NAME.
+settings() {
+  case "$1" in
+    gcc)
+      dir=build-test
+      args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DDOVETRAX_BENCH=ON) ;;
+    clang)
+      dir=build-test-clang
+      args=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DDOVETRAX_LTO=OFF "${lld[@]}") ;;
+    asan)
+      dir=build-test-asan
+      args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
+            -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}") ;;
+    *)
+      echo "scripts/test.sh: unknown build '$1' in DOVETRAX_TEST_BUILDS (gcc, clang, asan)" >&2
+      exit 2 ;;
+  esac
+}
+for build in "${builds[@]}"; do settings "$build"; done
+
+side_by_side=
+[ "${#builds[@]}" -gt 1 ] && side_by_side=1
+exec 3>&1
+# A step of a build: in its output, and on the terminal when the builds run
+# side by side.
+say() {
+  echo "== $*"
+  if [ -n "$side_by_side" ]; then echo "== $*" >&3; fi
+}
+
+# Configures, builds and tests the build NAME, in DIR with ARGS.
 run_build() {
-  local name="$1" dir="$2"
+  local name="$1" dir="$2" started=$SECONDS built
   shift 2
-  echo "== $name: configure and build in $dir/"
-  # A folder configured earlier for another generator starts afresh.
+  say "$name: configure and build in $dir/"
+  cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j"$jobs"
+  built=$SECONDS
+  say "$name: built in $((built - started)) s; test"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" "${ctest_args[@]}")
+  say "$name: passed, tests in $((SECONDS - built)) s"
+}
+
+# A folder configured earlier for another generator starts afresh.
+for build in "${builds[@]}"; do
+  settings "$build"
   if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
-  cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  echo "== $name: test"
-  (cd "$dir" && ctest --output-on-failure -j"$jobs" "${ctest_args[@]}")
-  echo "== $name: passed"
-}
-
-ctest_args=("$@")
-lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-for build in "${builds[@]}"; do
-  case "$build" in
-    gcc)
-      run_build gcc build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DDOVETRAX_BENCH=ON ;;
-    clang)
-      run_build clang build-test-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
-        -DDOVETRAX_LTO=OFF "${lld[@]}" ;;
-    asan)
-      run_build asan build-test-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}" ;;
-    *)
-      echo "scripts/test.sh: unknown build '$build' in DOVETRAX_TEST_BUILDS (gcc, clang, asan)" >&2
-      exit 2 ;;
-  esac
 done
+
+if [ -z "$side_by_side" ]; then
+  settings "${builds[0]}"
+  run_build "${builds[0]}" "$dir" "${args[@]}"
+  echo "== all passed: ${builds[*]}"
+  exit 0
+fi
+
+# Each build in a process group of its own, so that an interrupt ends all
+# of each.
+set -m
+pids=()
+stop() {
+  for pid in "${pids[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+  exit 130
+}
+trap stop INT TERM
+for build in "${builds[@]}"; do
+  settings "$build"
+  mkdir -p "$dir"
+  run_build "$build" "$dir" "${args[@]}" </dev/null >"$dir/test-run.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=()
+for i in "${!builds[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    failed+=("${builds[$i]}")
+    echo "== ${builds[$i]}: FAILED" >&3
+  fi
+done
+trap - INT TERM
+
+for build in "${builds[@]}"; do
+  settings "$build"
+  echo
+  echo "== $build: the log of $dir/ ($dir/test-run.log)"
+  cat "$dir/test-run.log"
+  echo "== $build: end of its log"
+done
+echo
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "== FAILED: ${failed[*]} (of ${builds[*]})"
+  exit 1
+fi
 echo "== all passed: ${builds[*]}"
