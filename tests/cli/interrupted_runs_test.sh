@@ -106,6 +106,18 @@ def locked(name):
                 return True
     return False
 
+def stopped(pid):
+    """True once every thread of the process `pid` stands stopped: SIGSTOP
+    takes hold of a thread only when a write it is in has ended."""
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/stat") as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] not in ("T", "t"):
+                    return False
+        return True
+    except FileNotFoundError:
+        return False
+
 for attempt in range(5):
     first = subprocess.Popen([dovetrax, "recover", "SET"], stdin=subprocess.DEVNULL,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -115,6 +127,8 @@ for attempt in range(5):
         pass
     if first.poll() is None:
         os.kill(first.pid, signal.SIGSTOP)
+        while first.poll() is None and not stopped(first.pid):
+            time.sleep(0.001)
     if first.poll() is not None or not locked("SET.VEK"):
         # It ended before it could be held: once more.
         if first.poll() is None:
