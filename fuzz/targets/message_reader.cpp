@@ -2,14 +2,17 @@
 // and, for a message or a mailbox, the decoded texts read on through the
 // part reader's rules as the recover job reads them; then the file in the
 // form its first bytes tell (gzip, UTF-16, HTML too) through the part file
-// reader.
+// reader; mail that is read as it lies holds every line the parser gives.
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/targets/fuzz_check.h"
 #include "fuzz/targets/fuzz_targets.h"
 #include "mail/message_reader.h"
 #include "mail/readable_text.h"
+#include "mail/text_forms.h"
 #include "parts/part_file_reader.h"
 #include "parts/part_reader.h"
 #include "platform/files/scratch_file.h"
@@ -31,6 +34,28 @@ void CheckKind(std::string_view start, MessageKind kind) {
   FUZZ_CHECK(kind != MessageKind::kMailbox);
   const std::string_view first = start.substr(0, start.find('\n'));
   if (first.find(':') == std::string_view::npos) FUZZ_CHECK(kind == MessageKind::kNone);
+}
+
+// Mail read as it lies gives the part reader every line that the parser
+// gives, in the same order, with only header lines and the like around
+// them: the parser's lines are found one after the other among the
+// file's. Empty lines and lines as long as a line can be are passed over
+// (the parser ends each text in a line end, and a long line is taken in
+// pieces wherever it starts).
+void CheckAsItLies(const std::filesystem::path& file, const std::vector<std::string>& parsed) {
+  TextReader lines;
+  FUZZ_CHECK(lines.Open(ShortText(file.string()), LineEnds::kAny));
+  ShortText line;
+  for (const std::string& wanted : parsed) {
+    if (wanted.empty() || wanted.size() == ShortText::kMaxLength) continue;
+    bool found = false;
+    while (!found && !lines.AtEnd()) {
+      lines.ReadLine(line);
+      found = line.view() == wanted;
+    }
+    FUZZ_CHECK(found);
+  }
+  lines.Close();
 }
 
 }  // namespace
@@ -60,9 +85,11 @@ void FuzzMessageReader(const std::uint8_t* data, std::size_t size) {
   reader.StartFile();
   ShortText line;
   std::size_t lines = 0;
+  std::vector<std::string> parsed;
   while (!texts.AtEnd()) {
     texts.ReadLine(line);
     FUZZ_CHECK(line.size() <= ShortText::kMaxLength);
+    parsed.emplace_back(line.view());
     reader.Take(line);
     // Decoding never makes more lines than the bytes it was given allow.
     FUZZ_CHECK(++lines <= 2 * size + 64);
@@ -76,6 +103,10 @@ void FuzzMessageReader(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(again >= 0);
   ReadableText decoded = DecodeText(again, start);
   CloseDescriptor(again);
+  const TextForm form = SniffTextForm(start).form;
+  if (decoded.fd < 0 && (form == TextForm::kMessage || form == TextForm::kMailbox)) {
+    CheckAsItLies(file, parsed);
+  }
   if (decoded.fd < 0) return;
   FUZZ_CHECK(texts.Adopt(decoded.fd, LineEnds::kAny));
   struct Count : PartEvents {

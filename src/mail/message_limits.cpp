@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mail/header_field.h"
+#include "mail/header_parameter.h"
+#include "mail/plain_message.h"
 #include "platform/files/descriptor_io.h"
 #include "text/ascii_case.h"
 
@@ -18,8 +20,9 @@ namespace dovetrax {
 namespace {
 
 constexpr std::size_t kBlock = 256 * 1024;
-// What is kept of a Content-Type field to find its type and boundary.
-constexpr std::size_t kLongestTypeKept = 4096;
+// What is kept of a Content-Type or Content-Transfer-Encoding field to find
+// its type, boundary and encoding.
+constexpr std::size_t kLongestValueKept = 4096;
 // A boundary line is "--", at most 70 characters, maybe "--" and blanks.
 constexpr std::size_t kLongestBoundaryLine = 256;
 constexpr std::string_view kMailboxStart = "From ";
@@ -105,36 +108,17 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
-// The value of a parameter of a Content-Type field ("boundary"), quoted
-// or not; empty when it has none.
-std::string ParameterOf(const std::string& lower_field, const std::string& field, std::string_view name) {
-  std::size_t at = 0;
-  while ((at = lower_field.find(name, at)) != std::string::npos) {
-    const std::size_t before = at;
-    at += name.size();
-    std::size_t equals = at;
-    while (equals < field.size() && (field[equals] == ' ' || field[equals] == '\t')) ++equals;
-    if (equals >= field.size() || field[equals] != '=') continue;
-    if (before > 0 && lower_field[before - 1] != ';' && lower_field[before - 1] != ' ' &&
-        lower_field[before - 1] != '\t') {
-      continue;
-    }
-    std::size_t value = equals + 1;
-    while (value < field.size() && (field[value] == ' ' || field[value] == '\t')) ++value;
-    if (value < field.size() && field[value] == '"') {
-      const std::size_t close = field.find('"', value + 1);
-      return field.substr(value + 1, close == std::string::npos ? std::string::npos : close - value - 1);
-    }
-    std::size_t end = value;
-    while (end < field.size() && field[end] != ';' && field[end] != ' ' && field[end] != '\t') ++end;
-    return field.substr(value, end - value);
-  }
-  return {};
-}
-
 class LimitedCopy {
  public:
-  LimitedCopy(bool mailbox, Output& out, PassedOver& passed) : mailbox_(mailbox), out_(out), passed_(passed) {}
+  LimitedCopy(bool mailbox, Output& out, PassedOver& passed, MessageCount& count)
+      : mailbox_(mailbox), out_(out), passed_(passed), count_(count), begun_(!mailbox) {}
+
+  // The message in hand is counted once it has ended.
+  void Finish() {
+    if (!begun_) return;
+    ++count_.messages;
+    if (!as_it_lies_) ++count_.to_decode;
+  }
 
   // The first piece of a line decides what becomes of the whole line.
   void Line(const Piece& piece) {
@@ -179,6 +163,9 @@ class LimitedCopy {
   }
 
   void NewMessage() {
+    Finish();
+    begun_ = true;
+    as_it_lies_ = true;
     place_ = Place::kHeaders;
     field_open_ = false;
     fields_ = 0;
@@ -232,8 +219,12 @@ class LimitedCopy {
       field_cut_ = true;
       ++passed_.fields_cut;
     }
-    type_field_ = AsciiLowered(name) == "content-type";
-    type_ = type_field_ ? std::string(text.substr(name.size() + 1, kLongestTypeKept)) : std::string();
+    const std::string lower_name = AsciiLowered(name);
+    watched_ = lower_name == "content-type"                ? Watched::kType
+               : lower_name == "content-transfer-encoding" ? Watched::kEncoding
+                                                           : Watched::kNone;
+    name_ = name;
+    value_ = watched_ != Watched::kNone ? std::string(text.substr(name.size() + 1, kLongestValueKept)) : std::string();
   }
 
   // A continued line of the field in hand, kept while the field and the
@@ -251,23 +242,30 @@ class LimitedCopy {
     }
     field_bytes_ += size;
     header_bytes_ += size;
-    if (type_field_ && type_.size() < kLongestTypeKept) type_ += text.substr(0, kLongestTypeKept - type_.size());
+    if (watched_ != Watched::kNone && value_.size() < kLongestValueKept) {
+      value_ += text.substr(0, kLongestValueKept - value_.size());
+    }
   }
 
-  // A field ends: a Content-Type field may declare a boundary or a
-  // forwarded message (too many boundaries leave the rest out).
+  // A field ends: a Content-Type or Content-Transfer-Encoding field may
+  // ask for the message to be decoded, and a Content-Type field may declare
+  // a boundary or a forwarded message (too many boundaries leave the rest
+  // out).
   void EndField() {
     if (!field_open_) return;
     field_open_ = false;
-    if (!type_field_ || !field_kept_) return;
-    type_field_ = false;
-    const std::string lower = AsciiLowered(type_);
+    const Watched watched = watched_;
+    watched_ = Watched::kNone;
+    if (watched == Watched::kNone || !field_kept_) return;
+    if (!FieldKeepsMessageAsItLies(name_, value_)) as_it_lies_ = false;
+    if (watched != Watched::kType) return;
+    const std::string lower = AsciiLowered(value_);
     const std::size_t start = lower.find_first_not_of(" \t");
     if (start == std::string::npos) return;
     const std::string_view type = std::string_view(lower).substr(start);
     if (type.starts_with("message/")) block_forwards_ = true;
     if (!type.starts_with("multipart/")) return;
-    const std::string boundary = ParameterOf(lower, type_, "boundary");
+    const std::string boundary = ParameterOf(lower, value_, "boundary");
     if (boundary.empty() || std::find(boundaries_.begin(), boundaries_.end(), boundary) != boundaries_.end()) return;
     if (boundaries_.size() == MessageLimits::kMostBoundaries) {
       Cut();
@@ -311,9 +309,12 @@ class LimitedCopy {
     block_forwards_ = false;
   }
 
+  enum class Watched : std::uint8_t { kNone, kType, kEncoding };
+
   const bool mailbox_;
   Output& out_;
   PassedOver& passed_;
+  MessageCount& count_;
   Place place_ = Place::kHeaders;
   std::size_t keep_ = kKeep;
   std::size_t kept_of_line_ = 0;
@@ -322,9 +323,12 @@ class LimitedCopy {
   bool field_kept_ = false;
   bool field_cut_ = false;
   std::uint64_t field_bytes_ = 0;
-  bool type_field_ = false;
-  std::string type_;
+  Watched watched_ = Watched::kNone;
+  std::string name_;
+  std::string value_;
   // The message in hand.
+  bool begun_;
+  bool as_it_lies_ = true;
   std::size_t fields_ = 0;
   std::uint64_t header_bytes_ = 0;
   std::size_t blocks_ = 1;
@@ -335,10 +339,11 @@ class LimitedCopy {
 
 }  // namespace
 
-bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed) {
+bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed, MessageCount* count) {
   LineSource lines(in);
   Output output(out);
-  LimitedCopy copy(mailbox, output, passed);
+  MessageCount counted;
+  LimitedCopy copy(mailbox, output, passed, counted);
   Piece piece;
   bool start = true;
   while (lines.Next(piece)) {
@@ -346,6 +351,8 @@ bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed) {
     start = false;
     copy.Line(piece);
   }
+  copy.Finish();
+  if (count) *count = counted;
   return output.Flush() && !lines.failed();
 }
 

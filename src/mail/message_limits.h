@@ -8,7 +8,8 @@
 // The copy knows only what it must to count: header blocks (a message's,
 // each MIME part's after its boundary line, a forwarded message's after
 // its part's header), the boundaries that Content-Type fields declare, and
-// in a mailbox the "From " line that begins each message.
+// in a mailbox the "From " line that begins each message. Passing the
+// headers, it also tells which messages ask for MIME decoding.
 #pragma once
 
 #include <cstddef>
@@ -41,12 +42,19 @@ struct PassedOver {
   bool any() const { return fields_cut + fields_left + messages_cut > 0; }
 };
 
+// How many messages a copy passed, and how many of them ask for MIME
+// decoding; the others are read as they lie (plain_message.h).
+struct MessageCount {
+  std::uint64_t messages = 0;
+  std::uint64_t to_decode = 0;
+};
+
 // Copies the messages of the file open as `in` (from its offset; a byte
 // order mark at the start is dropped) to `out` within the limits, and
 // counts what it left out; a `mailbox` holds messages behind "From "
 // lines, any other file one message. With `out` -1 nothing is written: what
 // a copy would leave out is only counted. False when reading or writing
-// failed.
-bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed);
+// failed. `count`, when given, tells of the messages passed.
+bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed, MessageCount* count = nullptr);
 
 }  // namespace dovetrax

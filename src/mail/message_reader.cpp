@@ -262,16 +262,18 @@ MessageKind KindOfFile(std::string_view start) {
 }
 
 // A pass that only counts comes first: a file within the limits, as most
-// are, is then parsed where it lies, without a copy written and read.
+// are, is then parsed where it lies, without a copy written and read; it
+// also tells whether any message needs parsing at all.
 bool PrepareMessages(int in, MessageKind kind, MessageSource& source, PassedOver& passed) {
   const bool mailbox = kind == MessageKind::kMailbox;
   PassedOver counted;
-  if (CopyWithinLimits(in, mailbox, -1, counted) && !counted.any()) {
+  MessageCount messages;
+  if (CopyWithinLimits(in, mailbox, -1, counted, &messages) && !counted.any()) {
     char mark[3] = {};
     const bool marked = RewindDescriptor(in) && ReadSome(in, mark, sizeof mark) == 3 &&
                         std::string_view(mark, sizeof mark) == kByteOrderMark;
     if (PositionDescriptor(in, marked ? kByteOrderMark.size() : 0)) {
-      source = MessageSource{in, false};
+      source = MessageSource{in, false, messages.to_decode == 0};
       passed = counted;
       return true;
     }

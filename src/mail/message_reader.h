@@ -55,6 +55,10 @@ bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes = 
 struct MessageSource {
   int fd = -1;        // `in` itself, at the offset to parse from, or the copy
   bool copy = false;  // fd is the copy: its closing is the caller's
+  // Every message is within the limits and asks for no decoding
+  // (plain_message.h): the file's text is the file as it lies, and a
+  // reader may take it so instead of parsing it.
+  bool as_it_lies = false;
 };
 bool PrepareMessages(int in, MessageKind kind, MessageSource& source, PassedOver& passed);
 // Then the messages are parsed and their texts written to `out`; `html`

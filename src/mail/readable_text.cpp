@@ -67,9 +67,11 @@ bool Undo(const SniffedForm& form, int from, int to, ReadableText& text) {
 }
 
 // The texts of mail in `from` parsed out on a thread of their own into a
-// pipe, which the text is then read from. `owned`: `from` is a scratch file
-// of a form outside the mail, which the thread closes when done. False
-// when the mail cannot be made ready or no thread can be had.
+// pipe, which the text is then read from; mail that asks for no decoding
+// is read as it lies, `from` itself or, when it is the caller's, the file
+// (text.fd -1). `owned`: `from` is a scratch file of a form outside the
+// mail, which the thread, or the reader, closes when done. False when the
+// mail cannot be made ready or no thread can be had.
 bool ParseWhileRead(const SniffedForm& form, int from, bool owned, ReadableText& text) {
   const MessageKind kind = form.form == TextForm::kMailbox ? MessageKind::kMailbox : MessageKind::kMessage;
   // The caller closes its own file when this returns: the thread reads
@@ -79,6 +81,17 @@ bool ParseWhileRead(const SniffedForm& form, int from, bool owned, ReadableText&
   if (own < 0 || !PrepareMessages(own, kind, source, text.mail.passed)) {
     if (!owned) CloseDescriptor(own);
     return false;
+  }
+  if (source.as_it_lies) {
+    if (!owned) {
+      CloseDescriptor(own);
+      text.fd = -1;
+      return true;
+    }
+    // A byte order mark at its start is the plain reader's to pass over.
+    if (!RewindDescriptor(own)) return false;
+    text.fd = own;
+    return true;
   }
   auto parsing = std::make_shared<MailParsed>();
   MailParsed* const parsed = parsing.get();

@@ -4,7 +4,8 @@
 // as it is. Every form but the plain one and mail is decoded into a
 // scratch file, in fixed buffers, so memory stays flat whatever the size;
 // the texts of mail are parsed out on a thread of their own while they are
-// read (text_feed.h), and lie in no file.
+// read (text_feed.h), and lie in no file; mail that asks for no decoding
+// (plain_message.h) is read as it lies.
 #pragma once
 
 #include <memory>
@@ -27,8 +28,8 @@ struct MailParsed {
 
 struct ReadableText {
   // A scratch file holding the text, at its start, or for mail the pipe it
-  // comes through; -1 when the file is to be read as it is (plain, or a
-  // form that is not read).
+  // comes through; -1 when the file is to be read as it is (plain, mail
+  // that asks for no decoding, or a form that is not read).
   int fd = -1;
   // The forms the text was found in, outermost first, joined by ", "
   // ("gzip", "gzip, UTF-16", "HTML"); mail that is plain text adds none.

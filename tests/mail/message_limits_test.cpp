@@ -64,6 +64,43 @@ TEST_F(MessageLimitsTest, MessagesWithinTheLimitsAreCopiedByteForByte) {
   EXPECT_EQ(Copied("\xEF\xBB\xBF" + multipart, false, passed), multipart) << "the byte order mark goes";
 }
 
+// Passing the headers, the copy tells which messages ask for decoding:
+// only the fields of a header block do, not their look-alikes in a body.
+TEST_F(MessageLimitsTest, MessagesThatAskForDecodingAreCounted) {
+  const std::string from = "From a@b Mon Jan  1 10:00:00 2024\n";
+  const std::string plain = from + "From: a@b\nContent-Type: text/plain; charset=us-ascii\n"
+                            "Content-Transfer-Encoding: 7bit\n\n" + kPart + "Content-Type: text/html\n";
+  const std::string headerless = from + kPart;
+  const std::string quoted = from + "From: a@b\nContent-Transfer-Encoding: quoted-printable\n\n" + kPart;
+  const std::string flowed = from + "From: a@b\nContent-Type: text/plain;\n format=flowed\n\n" + kPart;
+  const std::string attached = from + "From: a@b\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+                               "Content-Transfer-Encoding: base64\n\nPT09\n--b--\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool mailbox;
+    MessageCount count;
+  };
+  const Case cases[] = {
+      {"plain messages", plain + headerless + plain, true, {3, 0}},
+      {"one of each", plain + quoted + flowed + attached + headerless, true, {5, 3}},
+      {"one plain message", plain.substr(from.size()), false, {1, 0}},
+      {"one quoted-printable message", quoted.substr(from.size()), false, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("in", c.bytes);
+    const int in = OpenReadDescriptor(ShortText(dir.Path("in")));
+    PassedOver passed;
+    MessageCount count;
+    EXPECT_TRUE(CopyWithinLimits(in, c.mailbox, -1, passed, &count));
+    CloseDescriptor(in);
+    EXPECT_FALSE(passed.any());
+    EXPECT_EQ(count.messages, c.count.messages);
+    EXPECT_EQ(count.to_decode, c.count.to_decode);
+  }
+}
+
 TEST_F(MessageLimitsTest, WhatLiesBeyondIsPassedOver) {
   const std::string head = "From: a@b\r\nSubject: big\r\n";
   struct Case {

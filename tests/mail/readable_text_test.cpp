@@ -208,6 +208,40 @@ TEST_F(ReadableTextTest, AMessagesHtmlIsReadOnlyWhenItHasNoOtherText) {
   EXPECT_EQ(both.forms, "");
 }
 
+// Mail that asks for no decoding is read as it lies, its headers and the
+// ">From " of a mailbox's escaping with it; once one message asks for
+// decoding, every message is parsed, the plain ones giving their bodies as
+// they stand. A plain mailbox inside gzip is its gunzipped bytes.
+TEST_F(ReadableTextTest, MailThatAsksForNoDecodingIsReadAsItLies) {
+  const std::string from = "From a@b Thu Jan  1 00:00:00 2026\n";
+  const std::string plain = from + "From: a@b\nContent-Type: text/plain; charset=us-ascii\n\n>From me:\n" + kPart;
+  const std::string bare = from + "Subject: two\n\n" + kPart;
+  const std::string quoted = from + "From: a@b\nContent-Transfer-Encoding: quoted-printable\n\n=3D=3D=3D TOP\n";
+  const std::string attached = from + "From: a@b\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
+                               "Content-Transfer-Encoding: base64\n\nPT09IFRPUAo=\n--b--\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool as_it_lies;
+    std::string text;  // when parsed
+    std::string forms;
+  };
+  const Case cases[] = {
+      {"a mailbox of plain messages", plain + bare, true, "", ""},
+      {"a plain message", plain.substr(from.size()), true, "", ""},
+      {"plain and encoded messages", plain + quoted + bare + attached, false,
+       ">From me:\n" + kPart + "=== TOP\n" + kPart + "=== TOP\n\n", ""},
+      {"a plain mailbox in gzip", Gzipped(plain + bare), false, plain + bare, "gzip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Decoded decoded = Decode(c.bytes);
+    EXPECT_EQ(decoded.as_it_is, c.as_it_lies);
+    EXPECT_EQ(decoded.text, c.text);
+    EXPECT_EQ(decoded.forms, c.forms);
+  }
+}
+
 // A mailbox is parsed while its text is read: a reader that stops early
 // and closes its end lets the parsing end too, and one that reads on gets
 // every message's text in order.
@@ -216,7 +250,8 @@ TEST_F(ReadableTextTest, AMailboxIsParsedAsItsTextIsRead) {
   std::string texts;
   for (int i = 0; i < 2000; ++i) {
     const std::string line = "message " + std::to_string(i) + " " + std::string(60, 'x');
-    box += "From a@b Thu Jan  1 00:00:00 2026\nFrom: a@b\nSubject: " + std::to_string(i) + "\n\n" + line + "\n";
+    box += "From a@b Thu Jan  1 00:00:00 2026\nFrom: a@b\nSubject: " + std::to_string(i) +
+           "\nContent-Transfer-Encoding: quoted-printable\n\n" + line + "\n";
     texts += line + "\n";
   }
   // The last body keeps the line end that a "From " line takes from the others.
