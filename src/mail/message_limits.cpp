@@ -3,6 +3,8 @@
 // first of which decides what becomes of the whole line.
 #include "mail/message_limits.h"
 
+#include <string.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@ constexpr std::size_t kLongestValueKept = 4096;
 // A boundary line is "--", at most 70 characters, maybe "--" and blanks.
 constexpr std::size_t kLongestBoundaryLine = 256;
 constexpr std::string_view kMailboxStart = "From ";
+constexpr std::string_view kMailboxLine = "\nFrom ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A piece of a line: the whole line with its line end, or part of a line
@@ -48,18 +51,52 @@ class LineSource {
       if (line_feed != std::string_view::npos) return Give(piece, line_feed + 1, true);
       if (ended_) return !held.empty() && Give(piece, held.size(), true);
       if (start_ == 0 && end_ == kBlock) return Give(piece, held.size(), false);
-      std::copy(buffer_.get() + start_, buffer_.get() + end_, buffer_.get());
-      end_ -= start_;
-      start_ = 0;
-      const long got = ReadSome(fd_, buffer_.get() + end_, kBlock - end_);
-      if (got < 0) failed_ = true;
-      if (got <= 0) ended_ = true;
-      if (got > 0) end_ += static_cast<std::size_t>(got);
+      Refill();
+    }
+  }
+
+  // Passes over whole lines (the rest of the line in hand first, when
+  // only a piece of it was given) up to the next line that begins with
+  // `marker` after its line feed ("\nFrom "), or to the end of the file.
+  void SkipToLineAfter(std::string_view marker) {
+    const std::string_view prefix = marker.substr(1);
+    while (true) {
+      const std::string_view held(buffer_.get() + start_, end_ - start_);
+      if (!continuing_ && held.size() < prefix.size() && !ended_) {
+        Refill();
+        continue;
+      }
+      if (!continuing_ && held.starts_with(prefix)) return;
+      const void* found = ::memmem(held.data(), held.size(), marker.data(), marker.size());
+      if (found != nullptr) {
+        start_ += static_cast<std::size_t>(static_cast<const char*>(found) - held.data()) + 1;
+        continuing_ = false;
+        return;
+      }
+      // The last bytes may begin a marker that the next read completes.
+      start_ = end_ - std::min(held.size(), marker.size() - 1);
+      continuing_ = true;
+      if (ended_) {
+        start_ = end_;
+        return;
+      }
+      Refill();
     }
   }
   bool failed() const { return failed_; }
 
  private:
+  // The bytes held moved to the buffer's start, and more read after them.
+  void Refill() {
+    std::copy(buffer_.get() + start_, buffer_.get() + end_, buffer_.get());
+    end_ -= start_;
+    start_ = 0;
+    const long got = ReadSome(fd_, buffer_.get() + end_, kBlock - end_);
+    if (got < 0) failed_ = true;
+    if (got <= 0) ended_ = true;
+    if (got > 0) end_ += static_cast<std::size_t>(got);
+  }
+
   bool Give(Piece& piece, std::size_t size, bool ends_line) {
     piece.bytes = std::string_view(buffer_.get() + start_, size);
     piece.first = !continuing_;
@@ -112,6 +149,12 @@ class LimitedCopy {
  public:
   LimitedCopy(bool mailbox, Output& out, PassedOver& passed, MessageCount& count)
       : mailbox_(mailbox), out_(out), passed_(passed), count_(count), begun_(!mailbox) {}
+
+  // Whether nothing but the next message's "From " line can change what
+  // the copy does: the lines up to it are only passed.
+  bool AwaitsTheNextMessage() const {
+    return mailbox_ && (place_ == Place::kSkip || (place_ == Place::kBody && boundaries_.empty()));
+  }
 
   // The message in hand is counted once it has ended.
   void Finish() {
@@ -350,6 +393,8 @@ bool CopyWithinLimits(int in, bool mailbox, int out, PassedOver& passed, Message
     if (start && piece.bytes.starts_with(kByteOrderMark)) piece.bytes.remove_prefix(kByteOrderMark.size());
     start = false;
     copy.Line(piece);
+    // Counting, a body without parts is passed over in one search.
+    if (out < 0 && copy.AwaitsTheNextMessage()) lines.SkipToLineAfter(kMailboxLine);
   }
   copy.Finish();
   if (count) *count = counted;

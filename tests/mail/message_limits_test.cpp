@@ -75,6 +75,12 @@ TEST_F(MessageLimitsTest, MessagesThatAskForDecodingAreCounted) {
   const std::string flowed = from + "From: a@b\nContent-Type: text/plain;\n format=flowed\n\n" + kPart;
   const std::string attached = from + "From: a@b\nContent-Type: multipart/mixed; boundary=b\n\n--b\n"
                                "Content-Transfer-Encoding: base64\n\nPT09\n--b--\n";
+  // The "From " line that follows a long body begins a few bytes before the
+  // reader's first 256 KiB end, or the body is one line longer than them.
+  std::string straddling = from + "From: a@b\n\n";
+  straddling += Repeated(std::string(99, 'x') + "\n", (256 * 1024 - straddling.size()) / 100);
+  straddling += std::string(256 * 1024 - 3 - straddling.size(), 'y') + "\n";
+  const std::string long_line = from + "From: a@b\n\n" + std::string(600 * 1024, 'z') + "\n";
   struct Case {
     const char* what;
     std::string bytes;
@@ -83,6 +89,8 @@ TEST_F(MessageLimitsTest, MessagesThatAskForDecodingAreCounted) {
   };
   const Case cases[] = {
       {"plain messages", plain + headerless + plain, true, {3, 0}},
+      {"a \"From \" line across a block's end", straddling + quoted + plain, true, {3, 1}},
+      {"a body line longer than a block", long_line + quoted + long_line + headerless, true, {4, 1}},
       {"one of each", plain + quoted + flowed + attached + headerless, true, {5, 3}},
       {"one plain message", plain.substr(from.size()), false, {1, 0}},
       {"one quoted-printable message", quoted.substr(from.size()), false, {1, 1}},
