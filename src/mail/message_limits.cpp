@@ -3,8 +3,6 @@
 // first of which decides what becomes of the whole line.
 #include "mail/message_limits.h"
 
-#include <string.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -67,9 +65,11 @@ class LineSource {
         continue;
       }
       if (!continuing_ && held.starts_with(prefix)) return;
-      const void* found = ::memmem(held.data(), held.size(), marker.data(), marker.size());
-      if (found != nullptr) {
-        start_ += static_cast<std::size_t>(static_cast<const char*>(found) - held.data()) + 1;
+      // Found by its line feed (memchr), which is quicker than a search
+      // for the whole marker where lines are short.
+      const std::size_t found = held.find(marker);
+      if (found != std::string_view::npos) {
+        start_ += found + 1;
         continuing_ = false;
         return;
       }
