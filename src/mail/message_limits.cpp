@@ -28,6 +28,7 @@ constexpr std::size_t kLongestBoundaryLine = 256;
 constexpr std::string_view kMailboxStart = "From ";
 constexpr std::string_view kMailboxLine = "\nFrom ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kCtrlZ = '\x1A';
 
 // A piece of a line: the whole line with its line end, or part of a line
 // longer than the buffer.
@@ -165,22 +166,10 @@ class LimitedCopy {
 
   // The first piece of a line decides what becomes of the whole line.
   void Line(const Piece& piece) {
-    if (!piece.first) {
-      Put(piece);
-      return;
-    }
-    const std::string_view text = WithoutLineEnd(piece.bytes);
-    const bool whole = piece.last;
-    keep_ = kKeep;
-    if (mailbox_ && text.starts_with(kMailboxStart)) {
-      NewMessage();
-    } else if (place_ == Place::kHeaders) {
-      HeaderLine(text, piece.bytes.size(), whole);
-    } else if (place_ == Place::kBody) {
-      BodyLine(text, whole);
-    } else {
-      keep_ = kDrop;
-    }
+    if (piece.first) First(piece);
+    // A plain text ends at a Ctrl-Z, which the parser passes over in a
+    // header: a message with one there is parsed.
+    if (header_line_ && piece.bytes.find(kCtrlZ) != std::string_view::npos) as_it_lies_ = false;
     Put(piece);
   }
 
@@ -190,6 +179,25 @@ class LimitedCopy {
   // bytes up to a limit.
   static constexpr std::size_t kKeep = static_cast<std::size_t>(-1);
   static constexpr std::size_t kDrop = 0;
+
+  void First(const Piece& piece) {
+    const std::string_view text = WithoutLineEnd(piece.bytes);
+    const bool whole = piece.last;
+    keep_ = kKeep;
+    header_line_ = true;
+    if (mailbox_ && text.starts_with(kMailboxStart)) {
+      NewMessage();
+    } else if (place_ == Place::kHeaders) {
+      HeaderLine(text, piece.bytes.size(), whole);
+    } else {
+      header_line_ = false;
+      if (place_ == Place::kBody) {
+        BodyLine(text, whole);
+      } else {
+        keep_ = kDrop;
+      }
+    }
+  }
 
   void Put(const Piece& piece) {
     if (keep_ == kKeep) {
@@ -239,8 +247,10 @@ class LimitedCopy {
     }
     const std::string_view name = HeaderFieldName(text);
     if (name.empty()) {
-      // No header line: the body begins here.
+      // No header line: the body begins here. Where a parser takes such a
+      // header to end is its own judgement, so the message is parsed.
       place_ = Place::kBody;
+      as_it_lies_ = false;
       BodyLine(text, whole);
       return;
     }
@@ -360,6 +370,7 @@ class LimitedCopy {
   MessageCount& count_;
   Place place_ = Place::kHeaders;
   std::size_t keep_ = kKeep;
+  bool header_line_ = false;  // the line in hand is a "From " line or in a header block
   std::size_t kept_of_line_ = 0;
   // The field in hand.
   bool field_open_ = false;

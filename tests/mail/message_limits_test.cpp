@@ -65,7 +65,9 @@ TEST_F(MessageLimitsTest, MessagesWithinTheLimitsAreCopiedByteForByte) {
 }
 
 // Passing the headers, the copy tells which messages ask for decoding:
-// only the fields of a header block do, not their look-alikes in a body.
+// only the fields of a header block do, not their look-alikes in a body,
+// and a header block that a parser may read otherwise (no blank line
+// after it, a Ctrl-Z in it) sends its message to the parser.
 TEST_F(MessageLimitsTest, MessagesThatAskForDecodingAreCounted) {
   const std::string from = "From a@b Mon Jan  1 10:00:00 2024\n";
   const std::string plain = from + "From: a@b\nContent-Type: text/plain; charset=us-ascii\n"
@@ -88,10 +90,13 @@ TEST_F(MessageLimitsTest, MessagesThatAskForDecodingAreCounted) {
     MessageCount count;
   };
   const Case cases[] = {
-      {"plain messages", plain + headerless + plain, true, {3, 0}},
+      {"plain messages", plain + plain, true, {2, 0}},
+      {"a header block that ends in no blank line", plain + headerless + plain, true, {3, 1}},
       {"a \"From \" line across a block's end", straddling + quoted + plain, true, {3, 1}},
-      {"a body line longer than a block", long_line + quoted + long_line + headerless, true, {4, 1}},
-      {"one of each", plain + quoted + flowed + attached + headerless, true, {5, 3}},
+      {"a body line longer than a block", long_line + quoted + long_line + plain, true, {4, 1}},
+      {"one of each", plain + quoted + flowed + attached + plain, true, {5, 3}},
+      {"a Ctrl-Z in a header, which would end the text read as it lies",
+       plain + from + "From: a@b\nX-Folded: a\n b\x1A\n\n" + kPart + plain, true, {3, 1}},
       {"one plain message", plain.substr(from.size()), false, {1, 0}},
       {"one quoted-printable message", quoted.substr(from.size()), false, {1, 1}},
   };
