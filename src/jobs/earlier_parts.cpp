@@ -12,6 +12,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/file_exists.h"
+#include "platform/files/folder_names.h"
 #include "platform/files/text_file.h"
 #include "text/text_utils.h"
 
@@ -64,11 +65,13 @@ void RemovePast(const ShortText& stem, PartKind kind, std::uint32_t last) {
 
 // The files of one kind this split writes (1 to `count`) or removes (past
 // `count`, up to the first that is absent) that hold another file's part.
-void AddOtherFiles(const ShortText& stem, const ShortText& main_name, PartKind kind, std::uint32_t count,
-                   std::vector<ShortText>& files) {
+// The folder is read once: of thousands of part names, only those it holds
+// are looked at on the disk.
+void AddOtherFiles(const FolderNames& folder, const ShortText& stem, const ShortText& main_name, PartKind kind,
+                   std::uint32_t count, std::vector<ShortText>& files) {
   for (std::uint32_t number = 1; number <= kMostParts; ++number) {
     const ShortText file = FileOf(stem, kind, number);
-    if (!FileExists(file)) {
+    if (!folder.MayHold(file.view()) || !FileExists(file)) {
       if (number > count) return;
       continue;
     }
@@ -82,8 +85,9 @@ void AddOtherFiles(const ShortText& stem, const ShortText& main_name, PartKind k
 std::vector<ShortText> PartsOfOtherFiles(const ShortText& stem, const ShortText& main_name, std::uint32_t parts,
                                          std::uint32_t parity_parts) {
   std::vector<ShortText> files;
-  AddOtherFiles(stem, main_name, PartKind::kData, parts, files);
-  AddOtherFiles(stem, main_name, PartKind::kParity, parity_parts, files);
+  const FolderNames folder;
+  AddOtherFiles(folder, stem, main_name, PartKind::kData, parts, files);
+  AddOtherFiles(folder, stem, main_name, PartKind::kParity, parity_parts, files);
   return files;
 }
 

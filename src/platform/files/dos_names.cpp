@@ -181,6 +181,7 @@ std::string ResolveName(std::string_view name) {
 
   std::string result;
   bool searching = true;  // false once a directory on the way is missing
+  bool as_given = true;   // every component so far is spelled as given
   const std::vector<std::string_view> parts = SplitComponents(given);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string_view part = parts[i];
@@ -188,7 +189,9 @@ std::string ResolveName(std::string_view name) {
     if (searching && !part.empty() && part != "." && part != "..") {
       const std::string directory = i == 0 ? "." : (result.empty() ? "/" : result);
       const std::string exact = i == 0 ? chosen : result + "/" + chosen;
-      if (!EntryExists(exact)) {
+      // The last component spelled as given is the name found missing above.
+      const bool known_missing = as_given && i + 1 == parts.size();
+      if (known_missing || !EntryExists(exact)) {
         if (std::optional<std::string> match = Index().Find(directory, part)) {
           chosen = *match;
         } else {
@@ -196,6 +199,7 @@ std::string ResolveName(std::string_view name) {
         }
       }
     }
+    as_given = as_given && chosen == part;
     if (i > 0) result += '/';
     result += chosen;
   }

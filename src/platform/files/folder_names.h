@@ -22,6 +22,11 @@ class FolderNames {
   // resolved on the disk.
   std::string Resolve(std::string_view name) const;
 
+  // False when the directory, as it was read, holds no entry of the name
+  // in any letter case; true otherwise, and for a name that Resolve looks
+  // up on the disk, so that only a true answer needs a look at the disk.
+  bool MayHold(std::string_view name) const;
+
  private:
   bool read_ = false;
   FoldedNames folded_;
