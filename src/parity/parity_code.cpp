@@ -2,7 +2,6 @@
 // nothing here does field arithmetic of its own.
 #include "parity/parity_code.h"
 
-#include <isa-l/crc.h>
 #include <isa-l/erasure_code.h>
 #include <zlib.h>
 
@@ -34,14 +33,6 @@ void InPieces(std::size_t size, Call call) {
 }
 
 }  // namespace
-
-std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size) {
-  const auto* data = static_cast<const std::uint8_t*>(bytes);
-  InPieces(size, [&](std::size_t offset, int piece) {
-    crc = crc32_gzip_refl(crc, data + offset, static_cast<std::uint64_t>(piece));
-  });
-  return crc;
-}
 
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b) {
   return static_cast<std::uint32_t>(crc32_combine(crc_a, crc_b, static_cast<z_off_t>(length_b)));

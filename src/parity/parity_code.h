@@ -12,11 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "vek/crc32.h"
+
 namespace dovetrax {
 
-// CRC-32 (the one of zlib and gzip), continued from `crc`.
-std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t size);
-inline std::uint32_t Crc32(std::string_view bytes) { return Crc32(0, bytes.data(), bytes.size()); }
 // The CRC-32 of A followed by B, from the CRC-32s of both and B's length.
 std::uint32_t Crc32Combine(std::uint32_t crc_a, std::uint32_t crc_b, std::uint64_t length_b);
 

@@ -4,12 +4,11 @@
 // replacing anything. See decoder.h.
 #include "vek/decoder.h"
 
-#include <zlib.h>
-
 #include <span>
 #include <vector>
 
 #include "vek/block_stream.h"
+#include "vek/crc32.h"
 #include "vek/file_io.h"
 #include "vek/file_names.h"
 #include "vek/line_reader.h"
@@ -58,7 +57,7 @@ Outcome DecodeBody(LineReader& lines, const ReadAhead& reader, const Header& hea
   std::uint32_t crc = 0;
   WriteBehind writer(out, kDecodeOutputBlock,
                      [&crc](const std::uint8_t* data, std::size_t size) {
-                       crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+                       crc = Crc32(crc, data, size);
                      });
   TextDecoder decoder(header, writer);
   TakeAllLines(lines, decoder);
@@ -135,7 +134,7 @@ class CrcSink : public BlockSink {
  public:
   std::span<std::uint8_t> Acquire() override { return block_; }
   void Submit(std::size_t used) override {
-    crc_ = static_cast<std::uint32_t>(crc32(crc_, block_.data(), static_cast<uInt>(used)));
+    crc_ = Crc32(crc_, block_.data(), used);
   }
   std::uint32_t crc() const { return crc_; }
 

@@ -5,10 +5,9 @@
 // See encoder.h.
 #include "vek/encoder.h"
 
-#include <zlib.h>
-
 #include "platform/files/dos_names.h"
 #include "vek/body_lines.h"
+#include "vek/crc32.h"
 #include "vek/file_io.h"
 #include "vek/file_names.h"
 #include "vek/name_escape.h"
@@ -55,7 +54,7 @@ bool EncodeBody(ReadAhead& reader, OutputBuffer& output, Encoding& done) {
 // written to `out`; true unless a write failed.
 bool WriteText(int in, int out, const Header& header, Encoding& done) {
   ReadAhead reader(in, kEncodeBlock, [&done](const std::uint8_t* data, std::size_t size) {
-    done.crc = static_cast<std::uint32_t>(crc32(done.crc, data, static_cast<uInt>(size)));
+    done.crc = Crc32(done.crc, data, size);
   });
   // Every block is summed on the writer's thread as it goes out.
   WriteBehind writer(out, kOutputBlock,
