@@ -2,6 +2,7 @@
 #include "platform/files/region_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,8 +44,18 @@ bool RegionFile::Start(int fd) {
   return fd >= 0;
 }
 
+// A file that is already empty (as the one a job's lock has just made) is
+// not cut: a file cut to nothing is taken by some file systems for one
+// being replaced, and its close then writes all that was put in it out to
+// the disk before it returns.
 bool RegionFile::Create(const ShortText& name) {
-  return Start(OpenFileForWriting(name.str(), O_RDWR, O_CREAT | O_TRUNC));
+  const int fd = OpenFileForWriting(name.str(), O_RDWR, O_CREAT);
+  struct stat info;
+  if (fd >= 0 && (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0))) {
+    ::close(fd);
+    return Start(-1);
+  }
+  return Start(fd);
 }
 
 bool RegionFile::CreateScratch() { return Start(CreateScratchFile()); }
