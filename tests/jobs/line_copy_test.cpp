@@ -23,6 +23,9 @@ namespace {
 
 using testing::TempDirectory;
 
+// The length of most cases' lines.
+constexpr std::size_t kCaseLineLength = 64;
+
 struct CopyResult {
   std::uint64_t lines = 0;
   std::uint64_t fallback_lines_with_mark = 0;  // lines ReadLine took that start with '='
@@ -48,8 +51,9 @@ class LineCopyTest : public ::testing::Test {
     return result;
   }
 
-  // Bulk runs of at most `most` lines, one ReadLine wherever a run stops.
-  CopyResult Bulk(LineEnds ends, std::uint64_t most, int stop_before) {
+  // Bulk runs of at most `most` lines (with `only_length`, of that length
+  // alone), one ReadLine wherever a run stops.
+  CopyResult Bulk(LineEnds ends, std::uint64_t most, int stop_before, std::size_t only_length) {
     TextReader in;
     TextWriter out;
     EXPECT_TRUE(in.Open(ShortText(dir.Path("IN.VEK")), ends));
@@ -57,7 +61,7 @@ class LineCopyTest : public ::testing::Test {
     CopyResult result;
     ShortText line;
     while (!in.AtEnd()) {
-      const std::uint64_t copied = in.CopyLines(out, most, stop_before);
+      const std::uint64_t copied = in.CopyLines(out, most, stop_before, only_length);
       EXPECT_LE(copied, most);
       if (copied > 0) {
         result.lines += copied;
@@ -88,15 +92,19 @@ class LineCopyTest : public ::testing::Test {
       marked += reference.bytes[at] == '=';
       if (reference.bytes.find('\n', at) == std::string::npos) break;
     }
-    for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{14}, std::uint64_t{1} << 30}) {
-      SCOPED_TRACE(most);
-      const CopyResult plain = Bulk(ends, most, TextReader::kNoStop);
-      EXPECT_EQ(plain.lines, reference.lines);
-      EXPECT_TRUE(plain.bytes == reference.bytes);
-      const CopyResult stopping = Bulk(ends, most, '=');
-      EXPECT_EQ(stopping.lines, reference.lines);
-      EXPECT_TRUE(stopping.bytes == reference.bytes);
-      EXPECT_EQ(stopping.fallback_lines_with_mark, marked);
+    // Most cases are made of lines of 64 characters: the copy that takes
+    // only those is held to the same.
+    for (const std::size_t only_length : {std::size_t{0}, kCaseLineLength}) {
+      for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{14}, std::uint64_t{1} << 30}) {
+        SCOPED_TRACE(::testing::Message() << "most " << most << ", only length " << only_length);
+        const CopyResult plain = Bulk(ends, most, TextReader::kNoStop, only_length);
+        EXPECT_EQ(plain.lines, reference.lines);
+        EXPECT_TRUE(plain.bytes == reference.bytes);
+        const CopyResult stopping = Bulk(ends, most, '=', only_length);
+        EXPECT_EQ(stopping.lines, reference.lines);
+        EXPECT_TRUE(stopping.bytes == reference.bytes);
+        EXPECT_EQ(stopping.fallback_lines_with_mark, marked);
+      }
     }
   }
 
@@ -143,6 +151,13 @@ std::vector<Case> Cases() {
       {"CR CR LF and CR runs", Lines(20, 64) + "a\r\r\nb\r\r\rc\r\n" + Lines(5, 64)},
       {"byte order mark first", "\xEF\xBB\xBF" + Lines(20, 64)},
       {"Ctrl-Z in a line", Lines(20, 64) + "abc\x1a" "def\r\n" + Lines(5, 64)},
+      // 64 characters between CR LFs, with one more line stop among them.
+      {"CR inside 64 characters", Lines(20, 64) + std::string(30, 'a') + "\r" + std::string(33, 'b') + "\r\n" +
+                                      Lines(300, 64)},
+      {"LF inside 64 characters", Lines(20, 64) + std::string(30, 'a') + "\n" + std::string(33, 'b') + "\r\n" +
+                                      Lines(300, 64)},
+      {"Ctrl-Z inside 64 characters", Lines(20, 64) + std::string(63, 'a') + "\x1a\r\n" + Lines(5, 64)},
+      {"= starting a line among 64 characters", Lines(40, 64) + "=" + std::string(63, 'e') + "\r\n" + Lines(90, 64)},
       {"Ctrl-Z at a line start", Lines(20, 64) + "\x1a" + Lines(5, 64)},
       {"last line without CR", Lines(20, 64) + "tail"},
       {"last line a bare CR", Lines(20, 64) + "tail\r"},

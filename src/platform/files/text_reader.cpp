@@ -64,6 +64,42 @@ const char* FindLineStop(const char* bytes, std::size_t count, LineEnds ends) {
   return ends == LineEnds::kAny ? FindStop<true>(bytes, count) : FindStop<false>(bytes, count);
 }
 
+// How many of bytes[0, count) FindStop would stop at.
+template <bool lf>
+std::size_t CountStops(const char* bytes, std::size_t count) {
+  std::size_t stops = 0;
+  const char* p = bytes;
+  const char* const end = bytes + count;
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
+  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
+  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
+  const __m128i zero = _mm_setzero_si128();
+  while (end - p >= 16) {
+    // Counted in byte-wide counters, emptied before any can pass 255.
+    __m128i counts = zero;
+    for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
+      if constexpr (lf) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, line_feed));
+      counts = _mm_sub_epi8(counts, hits);
+    }
+    const __m128i summed = _mm_sad_epu8(counts, zero);
+    stops += static_cast<std::size_t>(_mm_cvtsi128_si64(summed)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(summed, summed)));
+  }
+#endif
+  for (; p != end; ++p) stops += *p == kCarriageReturn || *p == kEndOfFileMark || (lf && *p == kLineFeed);
+  return stops;
+}
+
+std::size_t CountLineStops(const char* bytes, std::size_t count, LineEnds ends) {
+  return ends == LineEnds::kAny ? CountStops<true>(bytes, count) : CountStops<false>(bytes, count);
+}
+
+// The most lines of one length that one look at them takes.
+constexpr std::size_t kMostLinesLookedAt = 64;
+
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr std::size_t kByteOrderMarkSize = 3;
 
@@ -198,13 +234,55 @@ struct TextReader::Impl {
     return {length + 2, length};
   }
 
+  // How many lines from the position, up to `most`, are `length`
+  // characters each and end in CR LF, as WholeLineAt would take them one
+  // by one: told by where their line ends stand, their first characters,
+  // and a count of the line stops in them, which must be those ends alone.
+  // They are looked at in groups that double while they pass, so that a
+  // text of another shape costs hardly more than a look at one line.
+  std::size_t SameLengthLines(std::size_t length, std::size_t most, int stop_before) const {
+    const std::size_t stride = length + 2;
+    const std::size_t ends_per_line = ends == LineEnds::kAny ? 2 : 1;
+    std::size_t taken = 0;
+    std::size_t group = 1;
+    while (taken < most) {
+      const std::size_t lines = group < most - taken ? group : most - taken;
+      const char* const start = buffer + position + taken * stride;
+      for (const char* line = start; line != start + lines * stride; line += stride) {
+        if (static_cast<unsigned char>(line[0]) == stop_before || line[length] != kCarriageReturn ||
+            line[length + 1] != kLineFeed) {
+          return taken;
+        }
+      }
+      if (CountLineStops(start, lines * stride, ends) != lines * ends_per_line) return taken;
+      taken += lines;
+      if (group < kMostLinesLookedAt) group *= 2;
+    }
+    return taken;
+  }
+
   std::uint64_t CopyLines(LineSink& out, std::uint64_t max_lines, int stop_before, std::size_t only_length) {
     std::uint64_t copied = 0;
     if (pending_empty_lines > 0) return 0;
     while (copied < max_lines) {
+      const std::size_t room = out.BlockRoom();
+      // Lines of the one length asked for move without a search for each
+      // one's end.
+      if (only_length != 0 && only_length <= kLongestCopiedLine) {
+        const std::size_t stride = only_length + 2;
+        const std::uint64_t wanted = max_lines - copied;
+        std::size_t most = (filled - position) / stride;
+        if (room / stride < most) most = room / stride;
+        if (wanted < most) most = static_cast<std::size_t>(wanted);
+        if (const std::size_t lines = SameLengthLines(only_length, most, stop_before); lines > 0) {
+          out.AppendLineBytes(buffer + position, lines * stride);
+          position += lines * stride;
+          copied += lines;
+          continue;
+        }
+      }
       // A run of whole CR LF lines that fits in the writer's block goes in
       // one piece; a line that ends in LF alone goes on its own with CR LF.
-      const std::size_t room = out.BlockRoom();
       std::size_t run = 0;   // CR LF lines from the position, moved as they are
       std::size_t used = 0;  // what the lines taken fill of the block
       WholeLine next;
