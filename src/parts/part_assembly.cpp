@@ -116,9 +116,7 @@ std::uint16_t PartAssembly::SumOfHeld() {
     sums_known_ = false;
     return 0;
   }
-  vek::TextTotals totals;
-  totals.Add(held_.bytes());
-  return totals.Checksum();
+  return static_cast<std::uint16_t>(vek::ByteSum(held_.bytes()));
 }
 
 std::optional<vek::TextTotals> PartAssembly::Totals() const {

@@ -49,6 +49,27 @@ void TextTotals::Add(const void* data, std::size_t count) {
   }
 }
 
+std::uint64_t ByteSum(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  std::uint64_t sum = 0;
+#if defined(__SSE2__)
+  // Two sums side by side, so that each step need not wait for the last.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i first = zero;
+  __m128i second = zero;
+  for (; end - p >= 32; p += 32) {
+    first = _mm_add_epi64(first, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero));
+    second = _mm_add_epi64(second, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), zero));
+  }
+  const __m128i sums = _mm_add_epi64(first, second);
+  sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+  for (; p != end; ++p) sum += *p;
+  return sum;
+}
+
 std::string TextTotalsLine(const TextTotals& totals) {
   return std::string(kTag) + std::to_string(totals.size) + " " + std::to_string(totals.carriage_returns) + " " +
          std::to_string(totals.Checksum()) + "\n";

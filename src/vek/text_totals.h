@@ -25,6 +25,10 @@ struct TextTotals {
   std::uint16_t Checksum() const { return static_cast<std::uint16_t>(sum); }
 };
 
+// The sum of the bytes alone (modulo 65536 in a checksum), for a checksum
+// that needs neither the CRs counted nor a byte 26 looked for.
+std::uint64_t ByteSum(std::string_view bytes);
+
 // The line vek writes on its report descriptor after an encoding:
 // "text SIZE CRS CHECKSUM", all decimal.
 std::string TextTotalsLine(const TextTotals& totals);

@@ -1,12 +1,15 @@
-// The header and end lines, recorded names, and the names vek writes under.
+// The header and end lines, recorded names, the names vek writes under, and
+// the byte sum of a checksum.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "vek/damage_report.h"
 #include "vek/file_names.h"
 #include "vek/line_check.h"
 #include "vek/name_escape.h"
+#include "vek/text_totals.h"
 #include "vek/vek_format.h"
 
 namespace dovetrax::vek {
@@ -150,6 +153,21 @@ TEST(RestoredName, StaysInTheCurrentDirectoryOrIsRefused) {
     EXPECT_EQ(name.name, c.restored) << PrintableName(c.recorded);
     EXPECT_EQ(name.refusal.empty(), !name.name.empty()) << PrintableName(c.recorded);
   }
+}
+
+// The sum alone is the sum that the totals gather, at every length around
+// the widths taken a step, and over bytes high enough that a narrow sum
+// would overflow.
+TEST(ByteSum, IsTheSumOfTheTotals) {
+  std::string bytes;
+  for (std::size_t i = 0; i < 200; ++i) bytes += static_cast<char>(i * 37 + 11);
+  for (std::size_t length = 0; length <= bytes.size(); ++length) {
+    TextTotals totals;
+    totals.Add(bytes.substr(0, length));
+    ASSERT_EQ(ByteSum(bytes.substr(0, length)), totals.sum) << length;
+  }
+  const std::string high(1 << 20, '\xff');
+  EXPECT_EQ(ByteSum(high), std::uint64_t{255} << 20);
 }
 
 TEST(DamageReport, NamesTheFirstFiveAndCountsAll) {
