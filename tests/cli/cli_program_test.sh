@@ -4,15 +4,7 @@
 # recover by name, from files of any names in any order, and with a part
 # missing.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-cli.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" cli
 
 # Runs dovetrax with the arguments; leaves rc, out and err.
 run() {

@@ -7,19 +7,12 @@
 # locked by another delivery, and a full disk, each with exit 75 and
 # nothing kept.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-collect.XXXXXX")
+source "$(dirname "$0")/../support/script_frame.sh" collect
 cleanup() {
   if [ -n "${mounted:-}" ]; then umount "$mounted" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 export HOME="$work/home"
 mkdir -p "$HOME"
 spool="$HOME/.local/state/dovetrax"

@@ -6,15 +6,7 @@
 # same names, an earlier split into more parts, and a parity part's name as
 # the source.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-crafted.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" crafted
 
 # Runs dovetrax with the arguments; leaves rc and err.
 run() {

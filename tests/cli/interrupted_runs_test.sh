@@ -5,15 +5,7 @@
 # no NAME.VEK on a standard stream's descriptor or left behind, no half
 # part, no child left running, and neither of two jobs spoils the other.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-interrupted.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" interrupted
 
 # Recovers the parts of DIR into a folder of its own and compares the file.
 expect_recovers() {  # DIR FILE WHAT

@@ -3,15 +3,7 @@
 # the parts, a message piped on standard input, a plain folder, and the
 # files written into the folder --into (-C) names.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-mailfolder.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" mailfolder
 
 # Runs dovetrax with the arguments in the current folder; leaves rc and err.
 run() {

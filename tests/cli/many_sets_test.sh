@@ -7,15 +7,7 @@
 # the same run (measured on 250 runs, times four). And the exit status when one set of a run fails while
 # another is done.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-sets.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" sets
 
 # One small file split into one part, and that part under 1,000 names in
 # one mailbox: 1,000 sets (a set is its trailer's checksum, total and

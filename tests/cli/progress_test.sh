@@ -5,15 +5,7 @@
 # as lines, no line per part file unless -v, and only failures and the
 # outcome with -q.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-progress.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" progress
 
 head -c 60000000 /dev/urandom >BIG.BIN
 # Runs dovetrax with standard error on a pseudo-terminal; what it wrote

@@ -5,15 +5,7 @@
 # before anything is split or sent. The messages recorded are recovered
 # back into the file.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-send.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" send
 
 # The recording sendmail: call n leaves args.n (one argument a line) and
 # message.n in $RECORD; call $REFUSE_AT exits with $REFUSE_CODE.

@@ -7,17 +7,9 @@
 # characters; a set made and rebuilt in passes within a small memory
 # budget, and the words when memory runs out.
 set -euo pipefail
-bin=${DOVETRAX_BIN:?DOVETRAX_BIN is the folder of the built programs}
 tools=${DOVETRAX_PARITY_TOOLS:?DOVETRAX_PARITY_TOOLS is parity_tools.py}
 fixtures=${DOVETRAX_PARITY_FIXTURES:?DOVETRAX_PARITY_FIXTURES is the fixture folder}
-work=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-parity.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../support/script_frame.sh" parity
 
 # Runs dovetrax in folder $1 with the rest as arguments; leaves rc and err.
 run_in() {
