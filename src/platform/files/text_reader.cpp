@@ -36,6 +36,19 @@ struct alignas(4096) ReadBlock {
   char bytes[kReadBlockSize];
 };
 
+#if defined(__SSE2__)
+// 0xFF in every byte of the 16 at `p` that is a CR or a Ctrl-Z (with `lf`,
+// also an LF), 0 in the others.
+template <bool lf>
+__m128i StopHits(const char* p) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(kCarriageReturn)),
+                              _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kEndOfFileMark)));
+  if constexpr (lf) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kLineFeed)));
+  return hits;
+}
+#endif
+
 // The first CR or Ctrl-Z of bytes[0, count) (with `lf`, also the first
 // LF), or nullptr.
 template <bool lf>
@@ -43,14 +56,8 @@ const char* FindStop(const char* bytes, std::size_t count) {
   const char* p = bytes;
   const char* const end = bytes + count;
 #if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
-  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
-  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
   for (; end - p >= 16; p += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
-    if constexpr (lf) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, line_feed));
-    const int bits = _mm_movemask_epi8(hits);
+    const int bits = _mm_movemask_epi8(StopHits<lf>(p));
     if (bits != 0) return p + __builtin_ctz(static_cast<unsigned>(bits));
   }
 #endif
@@ -71,18 +78,12 @@ std::size_t CountStops(const char* bytes, std::size_t count) {
   const char* p = bytes;
   const char* const end = bytes + count;
 #if defined(__SSE2__)
-  const __m128i carriage_return = _mm_set1_epi8(kCarriageReturn);
-  const __m128i line_feed = _mm_set1_epi8(kLineFeed);
-  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
   const __m128i zero = _mm_setzero_si128();
   while (end - p >= 16) {
     // Counted in byte-wide counters, emptied before any can pass 255.
     __m128i counts = zero;
     for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, carriage_return), _mm_cmpeq_epi8(chunk, mark));
-      if constexpr (lf) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, line_feed));
-      counts = _mm_sub_epi8(counts, hits);
+      counts = _mm_sub_epi8(counts, StopHits<lf>(p));
     }
     const __m128i summed = _mm_sad_epu8(counts, zero);
     stops += static_cast<std::size_t>(_mm_cvtsi128_si64(summed)) +
