@@ -19,36 +19,11 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { kReadBlock = 256 * 1024, kWriteBlock = 64 * 1024 };
+#include "part_files.h"
+
+enum { kReadBlock = 256 * 1024 };
 static char read_block[kReadBlock] __attribute__((aligned(4096)));
-static char write_block[kWriteBlock] __attribute__((aligned(4096)));
-static size_t used;
-
-static int write_all(int fd, const char* bytes, size_t count) {
-  while (count > 0) {
-    const ssize_t n = write(fd, bytes, count);
-    if (n <= 0) return 0;
-    bytes += n;
-    count -= (size_t)n;
-  }
-  return 1;
-}
-
-static int buffered(int out, const char* bytes, size_t count) {
-  while (count > 0) {
-    size_t take = kWriteBlock - used;
-    if (take > count) take = count;
-    memcpy(write_block + used, bytes, take);
-    used += take;
-    bytes += take;
-    count -= take;
-    if (used == kWriteBlock) {
-      if (!write_all(out, write_block, used)) return 0;
-      used = 0;
-    }
-  }
-  return 1;
-}
+static struct part_files parts;
 
 static void pause_briefly(void) {
   const struct timespec wait = {0, 100 * 1000};
@@ -102,9 +77,10 @@ int main(int argc, char** argv) {
     fprintf(stderr, "follow_cut: no unnamed text file of vek found\n");
     return 1;
   }
-  int out = -1, parts = 0, vek_done = 0, status = 0;
-  size_t in_part = 0;
-  char name[4096];
+  parts.dir = argv[3];
+  parts.size = part;
+  parts.out = -1;
+  int vek_done = 0, status = 0;
   for (;;) {
     const ssize_t got = read(in, read_block, kReadBlock);
     if (got < 0) return 1;
@@ -120,31 +96,16 @@ int main(int argc, char** argv) {
     }
     size_t at = 0;
     while (at < (size_t)got) {
-      if (out < 0) {
-        snprintf(name, sizeof name, "%s/F.!%d", argv[3], ++parts);
-        out = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (out < 0) return 1;
-        in_part = 0;
-      }
-      size_t take = (size_t)got - at;
-      if (take > part - in_part) take = part - in_part;
-      if (!buffered(out, read_block + at, take)) {
-        perror(name);
+      size_t take;
+      if (!part_room(&parts, (size_t)got - at, &take)) return 1;
+      if (!part_buffer(&parts, read_block + at, take)) {
+        perror(parts.name);
         return 1;
       }
       at += take;
-      in_part += take;
-      if (in_part == part) {
-        if (used > 0 && !write_all(out, write_block, used)) return 1;
-        used = 0;
-        close(out);
-        out = -1;
-      }
+      if (!part_advance(&parts, take)) return 1;
     }
   }
-  if (out >= 0) {
-    if (used > 0 && !write_all(out, write_block, used)) return 1;
-    close(out);
-  }
+  if (!part_close(&parts)) return 1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
 }
