@@ -1,4 +1,5 @@
-// TextTotals: sixteen bytes a step where the processor has SSE2.
+// TextTotals on the byte pass of byte_sums.h; ByteSum sixteen bytes a step
+// where the processor has SSE2.
 #include "vek/text_totals.h"
 
 #include <charconv>
@@ -7,46 +8,21 @@
 #include <emmintrin.h>
 #endif
 
+#include "vek/byte_sums.h"
+
 namespace dovetrax::vek {
 
 namespace {
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kEndOfFileMark = 26;
 constexpr std::string_view kTag = "text ";
 }  // namespace
 
 void TextTotals::Add(const void* data, std::size_t count) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  const unsigned char* const end = p + count;
+  BlockTotals block;
+  SumBytes(static_cast<const unsigned char*>(data), count, block);
   size += count;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i cr = _mm_set1_epi8(static_cast<char>(kCarriageReturn));
-  const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndOfFileMark));
-  __m128i sums = zero;
-  __m128i marks = zero;
-  while (end - p >= 16) {
-    // CRs counted in byte-wide counters, emptied before any can pass 255.
-    __m128i crs = zero;
-    for (int round = 0; round < 255 && end - p >= 16; ++round, p += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      sums = _mm_add_epi64(sums, _mm_sad_epu8(chunk, zero));
-      crs = _mm_sub_epi8(crs, _mm_cmpeq_epi8(chunk, cr));
-      marks = _mm_or_si128(marks, _mm_cmpeq_epi8(chunk, mark));
-    }
-    const __m128i counted = _mm_sad_epu8(crs, zero);
-    carriage_returns += static_cast<std::uint64_t>(_mm_cvtsi128_si64(counted)) +
-                        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(counted, counted)));
-  }
-  sum += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
-         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-  end_mark = end_mark || _mm_movemask_epi8(marks) != 0;
-#endif
-  for (; p != end; ++p) {
-    sum += *p;
-    carriage_returns += *p == kCarriageReturn;
-    end_mark = end_mark || *p == kEndOfFileMark;
-  }
+  sum += block.sum;
+  carriage_returns += block.lines;
+  end_mark = end_mark || block.end_mark;
 }
 
 std::uint64_t ByteSum(std::string_view bytes) {

@@ -1,7 +1,7 @@
-// The scan's byte pass in 32-byte lanes. This file alone is built for
-// processors with AVX2 (CMakeLists.txt); the scan calls it only where the
-// processor has them.
-#include "jobs/byte_sums.h"
+// The byte pass in 32-byte lanes. This file alone is built for processors
+// with AVX2 (CMakeLists.txt); SumBytes calls it only where the processor
+// has them.
+#include "vek/byte_sums.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>

@@ -1,5 +1,5 @@
-// The byte pass of the scan, many bytes a step: the sum of the bytes, the
-// number of CR bytes and whether a Ctrl-Z occurs. One loop serves every
+// The byte pass of the scan and of vek's totals, many bytes a step: the sum
+// of the bytes, the number of CR bytes and whether a Ctrl-Z occurs. One loop serves every
 // lane width; a width is a small set of operations on its vector type
 // (Sse2Lanes here, Avx2Lanes in byte_sums_avx2.cpp, which is built for
 // processors that have them and chosen at run time).
@@ -59,5 +59,13 @@ inline std::size_t SumBytesInLanes(const unsigned char* bytes, std::size_t count
 // The pass thirty-two bytes a lane; 0 bytes taken where the processor
 // lacks the lanes or the build cannot make them.
 std::size_t SumBytesAvx2(const unsigned char* bytes, std::size_t count, BlockTotals& totals);
+
+// The widest pass the processor has, then the narrower ones for the rest,
+// added into `totals`.
+void SumBytes(const unsigned char* bytes, std::size_t count, BlockTotals& totals);
+
+// For tests: SumBytes in sixteen-byte lanes only, as on a processor
+// without AVX2.
+void KeepByteSumsToSixteenByteLanes(bool keep);
 
 }  // namespace dovetrax
