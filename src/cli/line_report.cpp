@@ -141,7 +141,8 @@ void LineReport::Note(const ShortText& text) {
   if (verbosity_ != Verbosity::kQuiet) Line(Trimmed(text.view()));
 }
 
-ProgramRun LineReport::RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args) {
+ProgramRun LineReport::RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args,
+                                  const ProgramEnvironment& environment) {
   std::string command = "dovetrax: Running: " + path;
   for (const std::string& arg : args) command += " " + arg;
   if (verbosity_ != Verbosity::kQuiet) Line(command);
@@ -158,7 +159,7 @@ ProgramRun LineReport::RunProgram(ProgramPlace place, const std::string& path, c
     out_.flush();
   };
   if (place != ProgramPlace::kStatusWindow || args.empty() || !ShowsProgress()) {
-    const ProgramRun run = RunPassingOutput(path, args, show);
+    const ProgramRun run = RunPassingOutput(path, args, show, {}, environment);
     if (run.exit_status != 0 && !held.empty()) out_ << held << (held.ends_with('\n') ? "" : "\n");
     return run;
   }
@@ -168,9 +169,12 @@ ProgramRun LineReport::RunProgram(ProgramPlace place, const std::string& path, c
   const std::uint64_t size = FindFileSize(ShortText(input)).value_or(0);
   StartMeasure();
   Advance(0, size, true);
-  const ProgramRun run = RunPassingOutput(path, args, show, [this, input, size](int pid) {
-    if (const std::optional<std::uint64_t> offset = ProgramFileOffset(pid, input)) Advance(*offset, size);
-  });
+  const ProgramRun run = RunPassingOutput(
+      path, args, show,
+      [this, input, size](int pid) {
+        if (const std::optional<std::uint64_t> offset = ProgramFileOffset(pid, input)) Advance(*offset, size);
+      },
+      environment);
   EraseProgress();
   return run;
 }

@@ -64,8 +64,8 @@ class LineReport : public JobReport {
   // Every part a line names, however many.
   void Parts(const PartsLine& line) override { Line(line.Whole()); }
   void Note(const ShortText& text) override;
-  ProgramRun RunProgram(ProgramPlace place, const std::string& path,
-                        const std::vector<std::string>& args) override;
+  ProgramRun RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args,
+                        const ProgramEnvironment& environment) override;
   // A termination signal has come (signals.h).
   bool StopRequested() override;
 

@@ -46,8 +46,9 @@ class ForwardingReport : public JobReport {
     last_ = message;
     to_.ProgramRefused(message);
   }
-  ProgramRun RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args) override {
-    return to_.RunProgram(place, path, args);
+  ProgramRun RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args,
+                        const ProgramEnvironment& environment) override {
+    return to_.RunProgram(place, path, args, environment);
   }
   void OpenArchiver(const ShortText& title) override { to_.OpenArchiver(title); }
   void CloseArchiver() override { to_.CloseArchiver(); }

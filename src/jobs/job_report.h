@@ -104,9 +104,10 @@ class JobReport {
   // A program that is found is not run, for the reason the message gives;
   // shown as a program that is not found.
   virtual void ProgramRefused(const ShortText& message) { ProgramNotFound(message); }
-  // Runs the program found at `path` with `args` and waits for its end.
-  virtual ProgramRun RunProgram(ProgramPlace place, const std::string& path,
-                                const std::vector<std::string>& args) = 0;
+  // Runs the program found at `path` with `args` and waits for its end;
+  // `environment` adds to what it inherits.
+  virtual ProgramRun RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args,
+                                const ProgramEnvironment& environment) = 0;
   // The archiver's own screen, around its run.
   virtual void OpenArchiver(const ShortText& /*title*/) {}
   virtual void CloseArchiver() {}

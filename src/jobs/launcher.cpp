@@ -24,7 +24,7 @@ namespace {
 // after the size of `sized` (when there is one) is shown.
 template <typename MakeArguments>
 LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* sized, ProgramPlace place,
-                    MakeArguments arguments) {
+                    MakeArguments arguments, const ProgramEnvironment& environment = {}) {
   LaunchResult result;
   const std::optional<std::string> path = FindProgram(program, std::getenv("PATH"), job.program_folder);
   if (!path) {
@@ -34,7 +34,7 @@ LaunchResult Launch(JobRun& job, const ShortText& program, const ShortText* size
   // The File size field: the size in whole kilobytes; 0 when the directory
   // search finds no file of that name.
   if (sized != nullptr) job.report.FileSize(FindFileSize(*sized).value_or(0) / 1024);
-  ProgramRun run = job.report.RunProgram(place, *path, arguments());
+  ProgramRun run = job.report.RunProgram(place, *path, arguments(), environment);
   result.found = true;
   result.exit_status = run.started ? run.exit_status : -1;
   result.report = std::move(run.report);
@@ -57,10 +57,12 @@ LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText&
 }
 
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
-                         bool show_size) {
+                         bool show_size, const ProgramEnvironment& environment) {
   // The size field shows the file the first argument names.
   const ShortText first = arguments.empty() ? ShortText() : ShortText(arguments.front());
-  return Launch(job, program, show_size ? &first : nullptr, PlaceOf(show_size), [&arguments] { return arguments; });
+  return Launch(
+      job, program, show_size ? &first : nullptr, PlaceOf(show_size), [&arguments] { return arguments; },
+      environment);
 }
 
 LaunchResult RunCheck(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments) {

@@ -35,9 +35,10 @@ std::string FileArgument(std::string_view name);
 // otherwise it is an archiver on its own screen.
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const ShortText& parameters, bool show_size);
 // The same with the arguments as they are to be handed over: nothing is
-// lower-cased and no word is looked up (a name as it lies on disk).
+// lower-cased and no word is looked up (a name as it lies on disk), and
+// `environment` added to what the program inherits.
 LaunchResult RunExternal(JobRun& job, const ShortText& program, const std::vector<std::string>& arguments,
-                         bool show_size);
+                         bool show_size, const ProgramEnvironment& environment = {});
 
 // The converter run to check a file of the job's own: its output below the
 // status window's fields, the File size field left as it is.

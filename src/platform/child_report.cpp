@@ -27,12 +27,13 @@ std::string ReadReport(int fd) {
   return report;
 }
 
-std::vector<std::string> ChildEnvironment(const std::vector<std::string_view>& replaced,
-                                          const std::vector<std::string>& added) {
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& added) {
   const std::string report = std::string(kReportDescriptorVariable) + "=";
+  const auto name_of = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   const auto kept = [&](std::string_view entry) {
-    return !entry.starts_with(report) &&
-           std::none_of(replaced.begin(), replaced.end(), [&](std::string_view r) { return entry.starts_with(r); });
+    return !entry.starts_with(report) && std::none_of(added.begin(), added.end(), [&](std::string_view a) {
+      return name_of(entry) == name_of(a);
+    });
   };
   std::vector<std::string> strings;
   for (char** entry = environ; entry && *entry; ++entry) {

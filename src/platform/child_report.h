@@ -20,11 +20,10 @@ inline constexpr std::size_t kReportLimit = 4096;
 // open): `fd` is non-blocking.
 std::string ReadReport(int fd);
 
-// This process's environment for a child: every entry but those that begin
-// with one of `replaced` (and the report variable), then `added`, then the
-// report variable naming kReportDescriptor.
-std::vector<std::string> ChildEnvironment(const std::vector<std::string_view>& replaced,
-                                          const std::vector<std::string>& added);
+// This process's environment for a child: every entry but those of a name
+// that `added` gives (NAME=VALUE) and the report variable, then `added`,
+// then the report variable naming kReportDescriptor.
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& added);
 
 // A waitpid status as the exit code, 128 + the signal that ended the child,
 // or -1.

@@ -105,10 +105,10 @@ int Relay(pid_t pid, int output, const ShowOutput& show, const WatchProgram& wat
 }  // namespace
 
 ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show,
-                            const WatchProgram& watch) {
+                            const WatchProgram& watch, const ProgramEnvironment& added) {
   std::vector<std::string> arguments{path};
   arguments.insert(arguments.end(), args.begin(), args.end());
-  std::vector<std::string> environment = ChildEnvironment({}, {});
+  std::vector<std::string> environment = ChildEnvironment(added);
   std::vector<char*> argv = Pointers(arguments);
   std::vector<char*> envp = Pointers(environment);
 

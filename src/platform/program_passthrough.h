@@ -29,6 +29,6 @@ using ShowOutput = std::function<void(std::string_view)>;
 using WatchProgram = std::function<void(int pid)>;
 
 ProgramRun RunPassingOutput(const std::string& path, const std::vector<std::string>& args, const ShowOutput& show,
-                            const WatchProgram& watch = {});
+                            const WatchProgram& watch = {}, const ProgramEnvironment& environment = {});
 
 }  // namespace dovetrax

@@ -47,12 +47,15 @@ struct ChildImage {
   std::vector<char*> envp;
 };
 
-ChildImage PrepareImage(const std::string& path, const std::vector<std::string>& args) {
+ChildImage PrepareImage(const std::string& path, const std::vector<std::string>& args,
+                        const ProgramEnvironment& added) {
   ChildImage image;
   image.strings.push_back(path);
   image.strings.insert(image.strings.end(), args.begin(), args.end());
   const std::size_t argc = image.strings.size();
-  std::vector<std::string> environment = ChildEnvironment({"TERM="}, {"TERM=dumb"});
+  ProgramEnvironment entries{"TERM=dumb"};
+  entries.insert(entries.end(), added.begin(), added.end());
+  std::vector<std::string> environment = ChildEnvironment(entries);
   std::move(environment.begin(), environment.end(), std::back_inserter(image.strings));
   for (std::size_t i = 0; i < image.strings.size(); ++i) {
     (i < argc ? image.argv : image.envp).push_back(image.strings[i].data());
@@ -235,8 +238,8 @@ class ChildRelay {
 }  // namespace
 
 ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args,
-                         const TextWindow& window) {
-  const ChildImage image = PrepareImage(path, args);
+                         const TextWindow& window, const ProgramEnvironment& environment) {
+  const ChildImage image = PrepareImage(path, args, environment);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(window.rows());
   size.ws_col = static_cast<unsigned short>(window.columns());

@@ -31,10 +31,14 @@ struct ProgramRun {
   bool stopped = false;  // ended from the keyboard: two Ctrl-C, then SIGTERM (and SIGKILL)
 };
 
+// Entries NAME=VALUE put into a program's environment, each in place of
+// one of the same name it would inherit.
+using ProgramEnvironment = std::vector<std::string>;
+
 // The name of the environment variable that gives the report descriptor.
 inline constexpr char kReportDescriptorVariable[] = "DOVETRAX_REPORT_FD";
 
 ProgramRun RunOnTerminal(Console& console, const std::string& path, const std::vector<std::string>& args,
-                         const TextWindow& window = TextWindow{});
+                         const TextWindow& window = TextWindow{}, const ProgramEnvironment& environment = {});
 
 }  // namespace dovetrax

@@ -145,9 +145,9 @@ void StatusWindowReport::ProgramNotFound(const ShortText& message) {
 }
 
 ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string& path,
-                                          const std::vector<std::string>& args) {
+                                          const std::vector<std::string>& args, const ProgramEnvironment& environment) {
   if (place != ProgramPlace::kStatusWindow) {
-    const ProgramRun run = RunOnTerminal(console_, path, args);
+    const ProgramRun run = RunOnTerminal(console_, path, args, TextWindow{}, environment);
     console_.SetTextAttr(kValueAttribute);
     return run;
   }
@@ -155,7 +155,7 @@ ProgramRun StatusWindowReport::RunProgram(ProgramPlace place, const std::string&
   rows_.ProgramStarts();
   console_.GotoXY(kProgramColumn, kProgramRow);
   const ScreenMemory before = console_.screen();
-  const ProgramRun run = RunOnTerminal(console_, path, args, kProgramWindow);
+  const ProgramRun run = RunOnTerminal(console_, path, args, kProgramWindow, environment);
   rows_.ProgramWrote(before);
   console_.SetTextAttr(kValueAttribute);
   return run;

@@ -43,8 +43,8 @@ class StatusWindowReport : public JobReport {
   std::size_t PartsWidth() const override { return MessageRows::kPartsWidth; }
 
   void ProgramNotFound(const ShortText& message) override;
-  ProgramRun RunProgram(ProgramPlace place, const std::string& path,
-                        const std::vector<std::string>& args) override;
+  ProgramRun RunProgram(ProgramPlace place, const std::string& path, const std::vector<std::string>& args,
+                        const ProgramEnvironment& environment) override;
   void OpenArchiver(const ShortText& title) override;
   void CloseArchiver() override;
 

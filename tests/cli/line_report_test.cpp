@@ -120,7 +120,10 @@ TEST(LineReport, TellsAPartFileOnlyWhenVerboseAndOnlyFailuresWhenQuiet) {
 class CountRecorder : public JobReport {
  public:
   void LineNumber(std::uint64_t count) override { told.push_back(count); }
-  ProgramRun RunProgram(ProgramPlace, const std::string&, const std::vector<std::string>&) override { return {}; }
+  ProgramRun RunProgram(ProgramPlace, const std::string&, const std::vector<std::string>&,
+                        const ProgramEnvironment&) override {
+    return {};
+  }
   std::vector<std::uint64_t> told;
 };
 

@@ -215,7 +215,7 @@ TEST_F(MessageRowsTest, AnArchiverMessageWithALongNameKeepsTheNamesEnd) {
 TEST_F(MessageRowsTest, ALineOverTheConvertersOutputWipesIt) {
   report.Open(" SPLIT PROCESS ");
   const ProgramRun run = report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh",
-                                           {"-c", "printf 'vek: %0100d' 0"});
+                                           {"-c", "printf 'vek: %0100d' 0"}, {});
   ASSERT_TRUE(run.started);
   EXPECT_EQ(Row(16), "vek: " + std::string(63, '0'));
   EXPECT_EQ(pc.screen().Text(6, 43, 17), std::string(37, '0') + " ");
@@ -230,9 +230,9 @@ TEST_F(MessageRowsTest, ALineOverTheConvertersOutputWipesIt) {
 // goes, the lines of this program stay.
 TEST_F(MessageRowsTest, ASecondRunDoesNotMixWithTheFirst) {
   report.Open(" RECOVER PROCESS ");
-  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: %0140d' 0"});
+  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: %0140d' 0"}, {});
   report.DamagedParts({{"DEMO.!2", 2}}, 5);
-  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: short'"});
+  report.RunProgram(ProgramPlace::kStatusWindow, "/bin/sh", {"-c", "printf 'vek: short'"}, {});
   EXPECT_EQ(pc.screen().Text(6, 74, 15), std::string(69, ' '));
   EXPECT_EQ(Row(16), Padded("vek: short", 68));
   EXPECT_EQ(Row(17), Padded("DOVETRAX: damaged: DEMO.!2 (part 2)", 68));
