@@ -103,7 +103,7 @@ Outcome EncodeFile(int fd, const std::string& path) {
   }
   int error = 0;
   TempFile temp;
-  if (!temp.Create(error)) {
+  if (!temp.CreateText(error)) {
     return Outcome::Failure("cannot create a file in the current directory: " + ErrorText(error));
   }
 

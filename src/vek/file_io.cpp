@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/files/temporary_file.h"
+#include "vek/text_handover.h"
 
 namespace dovetrax::vek {
 
@@ -83,6 +85,24 @@ void ArmRemoval(const std::string& name) {
 
 void DisarmRemoval() { removal_armed = 0; }
 
+// The text file the starting program hands over (text_handover.h), open
+// for reading and writing; -1 when none is named or it is not an unnamed,
+// empty regular file of the current directory's file system.
+int HandedTextFile() {
+  const char* path = std::getenv(kTextFileVariable);
+  if (path == nullptr || *path == '\0') return -1;
+  const int fd = open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat file {};
+  struct stat here {};
+  if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink == 0 && file.st_size == 0 &&
+      stat(".", &here) == 0 && here.st_dev == file.st_dev) {
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
 }  // namespace
 
 int OpenForReading(const std::string& path, int& error) {
@@ -146,6 +166,13 @@ void TempFile::Discard() {
   }
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+bool TempFile::CreateText(int& error) {
+  const int handed = HandedTextFile();
+  if (handed < 0) return Create(error);
+  fd_ = handed;
+  return true;
 }
 
 bool TempFile::Create(int& error) {

@@ -38,6 +38,9 @@ class TempFile {
   ~TempFile();
 
   bool Create(int& error);
+  // The same for the text of an encoding, which is the file the starting
+  // program hands over when it hands one (text_handover.h).
+  bool CreateText(int& error);
   // The named form alone, as on a file system without unnamed files.
   bool CreateNamed(int& error);
   int fd() const { return fd_; }
