@@ -68,8 +68,8 @@ void RemovePast(const ShortText& stem, PartKind kind, std::uint32_t last) {
 // The folder is read once: of thousands of part names, only those it holds
 // are looked at on the disk.
 void AddOtherFiles(const FolderNames& folder, const ShortText& stem, const ShortText& main_name, PartKind kind,
-                   std::uint32_t count, std::vector<ShortText>& files) {
-  for (std::uint32_t number = 1; number <= kMostParts; ++number) {
+                   std::uint32_t first, std::uint32_t count, std::vector<ShortText>& files) {
+  for (std::uint32_t number = first; number <= kMostParts; ++number) {
     const ShortText file = FileOf(stem, kind, number);
     if (!folder.MayHold(file.view()) || !FileExists(file)) {
       if (number > count) return;
@@ -83,11 +83,11 @@ void AddOtherFiles(const FolderNames& folder, const ShortText& stem, const Short
 }  // namespace
 
 std::vector<ShortText> PartsOfOtherFiles(const ShortText& stem, const ShortText& main_name, std::uint32_t parts,
-                                         std::uint32_t parity_parts) {
+                                         std::uint32_t parity_parts, std::uint32_t first_part) {
   std::vector<ShortText> files;
   const FolderNames folder;
-  AddOtherFiles(folder, stem, main_name, PartKind::kData, parts, files);
-  AddOtherFiles(folder, stem, main_name, PartKind::kParity, parity_parts, files);
+  AddOtherFiles(folder, stem, main_name, PartKind::kData, first_part, parts, files);
+  AddOtherFiles(folder, stem, main_name, PartKind::kParity, 1, parity_parts, files);
   return files;
 }
 

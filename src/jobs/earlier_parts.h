@@ -15,9 +15,11 @@ namespace dovetrax {
 // replace or remove (NAME.!1 ... NAME.!N and those after them up to the
 // first that is absent, the same for NAME.!Pj; `stem` is NAME) whose first
 // part belongs to another file than `main_name`: its trailer, or a parity
-// part's header, names another file, in any letter case.
+// part's header, names another file, in any letter case. The data parts
+// are looked at from number `first_part` on (those before it are the
+// split's own already).
 std::vector<ShortText> PartsOfOtherFiles(const ShortText& stem, const ShortText& main_name, std::uint32_t parts,
-                                         std::uint32_t parity_parts);
+                                         std::uint32_t parity_parts, std::uint32_t first_part = 1);
 
 // Removes NAME.!k for k above `parts` and NAME.!Pj for j above
 // `parity_parts`, each only when it holds a part (a header and a

@@ -2,9 +2,13 @@
 // size and checksum, and the copy cuts it into parts of 14 lines per
 // kilobyte asked for, each framed by a header and a trailer (and by the
 // message envelope for an export). CopyPartLines moves the body lines.
+// Where it can, the cut follows the converter's writing instead
+// (followed_cut.h), and the parts it made are told once the text is
+// checked, as the copy would tell them.
 #include "jobs/split_job.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "jobs/earlier_parts.h"
 #include "jobs/file_scan.h"
+#include "jobs/followed_cut.h"
 #include "jobs/job_messages.h"
 #include "jobs/job_text_files.h"
 #include "jobs/launcher.h"
@@ -24,9 +29,15 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/file_exists.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/file_lock.h"
+#include "platform/files/folder_names.h"
+#include "platform/files/free_space.h"
 #include "text/control_characters.h"
+#include "text/decimal_text.h"
 #include "text/text_utils.h"
+#include "vek/file_names.h"
+#include "vek/text_layout.h"
 #include "vek/text_totals.h"
 
 namespace dovetrax {
@@ -34,6 +45,11 @@ namespace dovetrax {
 namespace {
 
 constexpr std::uint32_t kLinesPerKilobyte = 14;
+
+// The smallest K whose parts the cut follows the converter for: below it
+// the second open of every part for its trailer costs more than the text
+// written once saves.
+constexpr std::uint8_t kSmallestFollowedK = 8;
 
 struct SplitNames {
   ShortText main;        // the source without its directory: DEMO.ZIP
@@ -187,7 +203,7 @@ bool LockTextFile(JobReport& report, FileLock& lock, const ShortText& text_file)
 // the launcher found no converter.
 // `told`: what the converter tells of the text it wrote, when it does.
 bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, TextFileLocks& locks,
-             bool& converter_missing, std::optional<vek::TextTotals>& told) {
+             bool& converter_missing, std::optional<vek::TextTotals>& told, FollowedCut* followed) {
   JobReport& report = job.report;
   if (!LockTextFile(report, locks.before, names.text_file)) return false;
   // A NAME.VEK left by an earlier run must not be cut when this converter
@@ -197,8 +213,9 @@ bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, Te
   // The converter gets the file the user chose, in the spelling it really
   // has, looked up once: lower-cased, the name could pick another file that
   // differs from it only in letter case.
-  const LaunchResult converter =
-      RunExternal(job, kConverterName, std::vector<std::string>{FileArgument(chosen)}, true);
+  const LaunchResult converter = RunExternal(job, kConverterName, std::vector<std::string>{FileArgument(chosen)}, true,
+                                             followed != nullptr ? followed->Handover() : ProgramEnvironment{});
+  if (followed != nullptr) followed->ConverterEnded();
   // The emptied file goes again where the converter made none in its place.
   if (locks.before.Untouched()) locks.before.DeleteIfHeld();
   if (!converter.found) {
@@ -224,12 +241,89 @@ bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, Te
 }
 
 // The part files of this split that hold parts of another file are named,
-// and the split goes no further, unless the job may replace them.
-bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_parts) {
+// and the split goes no further, unless the job may replace them. The
+// data parts before `first_part` are the split's own already.
+bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_parts, std::uint32_t first_part) {
   if (job.replace_other_parts || job.state.block_mode) return false;
-  const std::vector<ShortText> others = PartsOfOtherFiles(names.stem, names.main, job.state.total_parts, parity_parts);
+  const std::vector<ShortText> others =
+      PartsOfOtherFiles(names.stem, names.main, job.state.total_parts, parity_parts, first_part);
   if (others.empty()) return false;
   job.report.LastMessage(OtherFilesMessage(others));
+  return true;
+}
+
+// A cut that follows the converter, when the split allows one: part files,
+// not a block file; parts of at least kSmallestFollowedK; a source whose
+// text's layout is known; none of the part names in the folder, so that
+// nothing the split would look at first is written early; room on the
+// disk for the text and the parts side by side, so that the cut cannot
+// take the room the converter needs.
+std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNames& names, const std::string& chosen,
+                                            const ShortText& addressee, std::uint8_t k) {
+  if (state.block_mode || k < kSmallestFollowedK) return nullptr;
+  const std::optional<std::uint64_t> size = FindFileSize(ShortText(chosen));
+  if (!size) return nullptr;
+  const std::optional<vek::TextLayout> layout =
+      vek::LayoutOfText(*size, vek::LastComponent(FileArgument(chosen)));
+  if (!layout) return nullptr;
+  const std::uint32_t lines_per_part = kLinesPerKilobyte * k;
+  const std::uint64_t parts = PartsFor(layout->lines(), lines_per_part);
+  if (parts > kMostParts) return nullptr;
+  const FolderNames folder;
+  for (std::uint32_t number = 1; number <= parts; ++number) {
+    if (folder.MayHold(PartFileName(names.stem, number).view())) return nullptr;
+  }
+  constexpr std::uint64_t kPartRoom = 8 * 1024;
+  constexpr std::uint64_t kSpare = 1024 * 1024;
+  const std::uint64_t needed = 2 * layout->text_size() + parts * kPartRoom + kSpare;
+  const std::int64_t free = FreeDiskKilobytes();
+  if (free <= 0 || static_cast<std::uint64_t>(free) < needed / 1024) return nullptr;
+  return FollowedCut::Start(*layout, lines_per_part,
+                            PartFraming{addressee, names.main, names.stem, DecimalText(layout->text_size())});
+}
+
+// Whether the text the converter wrote is the one the followed cut
+// foresaw and read: the file it was handed, of the size and line count
+// foreseen, its checksum that of the bytes the cut read.
+bool FollowedTheText(FollowedCut& followed, const SplitNames& names, const vek::TextTotals& told,
+                     const std::optional<std::uint64_t>& lines) {
+  const std::optional<FileIdentity> text = IdentifyFile(names.text_file);
+  if (!text || text != followed.identity() || told.end_mark) return false;
+  if (!lines || PartsFor(*lines, followed.lines_per_part()) != followed.parts()) return false;
+  if (told.size != followed.text_size() || told.carriage_returns != *lines) return false;
+  const std::optional<std::uint16_t> checksum = followed.CaughtUp();
+  return checksum && *checksum == told.Checksum();
+}
+
+// The parts the followed cut made, told as the copy tells them, each once
+// it is whole; false after a failure, whose message is shown. A
+// termination signal ends it between two parts; the parts told stay.
+bool TellFollowedParts(JobRun& job, const SplitNames& names, FollowedCut& followed, std::uint64_t lines) {
+  JobState& state = job.state;
+  JobReport& report = job.report;
+  followed.Finish(state.checksum_text);
+  std::uint64_t left = lines;
+  while (state.part_number < state.total_parts) {
+    if (report.StopRequested()) return false;
+    ++state.part_number;
+    const ShortText part_name = PartFileName(names.stem, state.part_number);
+    report.State("Dividing VEK file    ");
+    report.PartFile(state.part_number, part_name);
+    report.TotalParts(state.total_parts);
+    if (!followed.WaitForPart(state.part_number)) {
+      report.LastMessage(FatalMessage("F(03)", "can't write: " + part_name));
+      return false;
+    }
+    const std::uint64_t part_lines = left < state.lines_per_part ? left : state.lines_per_part;
+    LineCountField(report, state.line_counter).Advance(part_lines);
+    state.line_counter += static_cast<std::uint32_t>(part_lines);
+    left -= part_lines;
+    followed.Keep(state.part_number);
+  }
+  state.end_of_input = true;
+  // The name goes now; the blocks of a large file are given back while
+  // the job goes on to its end.
+  DeleteFileInBackground(names.text_file);
   return true;
 }
 
@@ -253,10 +347,13 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
     return false;
   }
+  std::unique_ptr<FollowedCut> followed = StartFollowing(state, names, chosen, addressee, k);
   std::optional<vek::TextTotals> told;
-  if (!Convert(job, names, chosen, locks, converter_missing, told)) return false;
+  if (!Convert(job, names, chosen, locks, converter_missing, told, followed.get())) return false;
   std::optional<std::uint64_t> lines;
   const bool taken = told && TakeTextTotals(report, state, names.text_file, *told, lines);
+  // The cut followed another text than the converter's: what it made goes.
+  if (followed && !(taken && FollowedTheText(*followed, names, *told, lines))) followed.reset();
   if (!taken && !ScanFile(report, state, names.text_file, lines)) {
     report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
@@ -276,15 +373,15 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   std::optional<SplitParity> parity_parts;
   if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
   const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->estimated) : 0;
-  if (KeepsOtherParts(job, names, parity_count)) return false;
-  if (!OpenInputText(state, names.text_file)) {
+  if (KeepsOtherParts(job, names, parity_count, followed ? state.total_parts + 1 : 1)) return false;
+  if (!followed && !OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
   }
   state.end_of_input = false;
   state.line_counter = 0;
   report.ClearLineNumber();
-  const bool cut = CutParts(job, names, addressee);
+  const bool cut = followed ? TellFollowedParts(job, names, *followed, *lines) : CutParts(job, names, addressee);
   if (state.input.is_open()) state.input.Close();
   if (!cut || report.StopRequested()) return false;
   if (parity_parts && !WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file)) {

@@ -1,0 +1,202 @@
+// The cut that follows the converter's writing; see followed_cut.h.
+#include "jobs/followed_cut.h"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "parts/part_lines.h"
+#include "parts/part_name.h"
+#include "platform/files/file_delete.h"
+#include "platform/files/raw_writer.h"
+#include "vek/text_handover.h"
+#include "vek/text_totals.h"
+
+namespace dovetrax {
+
+namespace {
+
+// Text is read and written in blocks of this size.
+constexpr std::size_t kBlock = 256 * 1024;
+
+void AddLine(std::string& out, const ShortText& line) {
+  out += line.view();
+  out += "\r\n";
+}
+
+std::uint32_t PartsOf(std::uint64_t lines, std::uint32_t lines_per_part) {
+  return static_cast<std::uint32_t>((lines + lines_per_part - 1) / lines_per_part);
+}
+
+}  // namespace
+
+std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
+                                                PartFraming framing) {
+  std::unique_ptr<FollowedCut> cut(new FollowedCut(layout, lines_per_part, std::move(framing)));
+  if (!cut->text_.Create()) return nullptr;
+  try {
+    cut->thread_ = std::thread([raw = cut.get()] { raw->Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit on memory or threads): the split cuts
+    // NAME.VEK after the converter, as without this cut.
+    return nullptr;
+  }
+  return cut;
+}
+
+FollowedCut::FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing)
+    : layout_(layout),
+      lines_per_part_(lines_per_part),
+      framing_(std::move(framing)),
+      parts_(PartsOf(layout.lines(), lines_per_part)) {}
+
+FollowedCut::~FollowedCut() {
+  Stop();
+  if (thread_.joinable()) thread_.join();
+  for (std::uint32_t number = kept_ + 1; number <= made_; ++number) DeleteFile(PartName(number));
+}
+
+ProgramEnvironment FollowedCut::Handover() const {
+  return {std::string(vek::kTextFileVariable) + "=" + text_.PathForOthers()};
+}
+
+void FollowedCut::ConverterEnded() { text_.WriterDone(); }
+
+void FollowedCut::Stop() {
+  stop_.store(true, std::memory_order_relaxed);
+  text_.WriterDone();
+  std::lock_guard<std::mutex> lock(mutex_);
+  changed_.notify_all();
+}
+
+std::optional<std::uint16_t> FollowedCut::CaughtUp() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return caught_up_ || ended_; });
+  return caught_up_ ? checksum_ : std::nullopt;
+}
+
+void FollowedCut::Finish(const ShortText& checksum_text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  trailer_checksum_ = checksum_text;
+  changed_.notify_all();
+}
+
+bool FollowedCut::WaitForPart(std::uint32_t number) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this, number] { return whole_ >= number || ended_; });
+  return whole_ >= number;
+}
+
+void FollowedCut::Keep(std::uint32_t number) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  kept_ = std::min(number, whole_);
+}
+
+ShortText FollowedCut::PartName(std::uint32_t number) const { return PartFileName(framing_.stem, number); }
+
+std::uint64_t FollowedCut::BodyStart(std::uint32_t number) const {
+  return layout_.LineOffset(static_cast<std::uint64_t>(number - 1) * lines_per_part_ + 1);
+}
+
+// The envelope's head and the header line.
+std::string FollowedCut::Prefix(std::uint32_t number) const {
+  std::string prefix;
+  if (!framing_.addressee.empty()) {
+    AddLine(prefix, framing_.addressee);
+    AddLine(prefix, SubjectLine(framing_.main, number, parts_));
+    prefix += "\r\n";
+  }
+  AddLine(prefix, HeaderLine(framing_.file_size_text));
+  return prefix;
+}
+
+void FollowedCut::Run() {
+  const bool cut = CutAll();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (cut) {
+    caught_up_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return trailer_checksum_ || stop_.load(std::memory_order_relaxed); });
+    lock.unlock();
+    bool whole = !stop_.load(std::memory_order_relaxed) && MendFirstLine();
+    for (std::uint32_t number = 1; whole && number <= parts_; ++number) {
+      if (stop_.load(std::memory_order_relaxed) || !MakeWhole(number)) break;
+      lock.lock();
+      whole_ = number;
+      changed_.notify_all();
+      lock.unlock();
+    }
+    lock.lock();
+  }
+  ended_ = true;
+  changed_.notify_all();
+}
+
+// Every part without its trailer, as the text comes; then the checksum of
+// the text as read, its header line as the converter left it at the end.
+bool FollowedCut::CutAll() {
+  std::string buffer;
+  buffer.reserve(kBlock + 1024);
+  for (std::uint32_t number = 1; number <= parts_; ++number) {
+    if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer)) return false;
+  }
+  // Nothing may follow the text the layout foresaw; the wait for more
+  // lasts until the converter has ended, and its header line is then the
+  // last it wrote.
+  if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
+  std::string header(header_as_read_.size(), '\0');
+  if (!text_.ReadAt(0, header.data(), header.size())) return false;
+  const std::uint64_t sum = sum_ - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
+  std::lock_guard<std::mutex> lock(mutex_);
+  checksum_ = static_cast<std::uint16_t>(sum);
+  return true;
+}
+
+bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer) {
+  RawWriter out;
+  buffer = Prefix(number);
+  const std::uint64_t last = number == parts_ ? layout_.text_size() : BodyStart(number + 1);
+  for (std::uint64_t at = BodyStart(number); at < last;) {
+    const std::size_t room = kBlock - std::min(buffer.size(), kBlock / 2);
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(room, last - at));
+    if (!text_.WaitFor(at + take) || stop_.load(std::memory_order_relaxed)) return false;
+    // The part file is made once its text is there; a name taken
+    // meanwhile is never written over.
+    if (!out.is_open()) {
+      if (!out.CreateNew(PartName(number).str())) return false;
+      made_ = number;
+    }
+    const std::size_t before = buffer.size();
+    buffer.resize(before + take);
+    if (!text_.ReadAt(at, buffer.data() + before, take)) return false;
+    const std::string_view read(buffer.data() + before, take);
+    if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
+    sum_ += vek::ByteSum(read);
+    at += take;
+    if (!out.Write(buffer.data(), buffer.size())) return false;
+    buffer.clear();
+  }
+  if (!buffer.empty() && !out.Write(buffer.data(), buffer.size())) return false;
+  return out.Close();
+}
+
+// Part 1's first body line is the header line as the converter wrote it
+// again at its end.
+bool FollowedCut::MendFirstLine() {
+  std::string header(layout_.header_length, '\0');
+  if (!text_.ReadAt(0, header.data(), header.size())) return false;
+  RawWriter out;
+  return out.OpenExisting(PartName(1).str()) && out.WriteAt(Prefix(1).size(), header.data(), header.size()) &&
+         out.Close();
+}
+
+bool FollowedCut::MakeWhole(std::uint32_t number) {
+  std::string trailer;
+  AddLine(trailer, TrailerLine(*trailer_checksum_, number, parts_, framing_.main));
+  if (!framing_.addressee.empty()) trailer += "\r\n/EX\r\n";
+  RawWriter out;
+  return out.OpenAppend(PartName(number).str()) && out.Write(trailer.data(), trailer.size()) && out.Close();
+}
+
+}  // namespace dovetrax

@@ -1,0 +1,120 @@
+// The cut of a split that follows the text while the converter writes it,
+// so that the text is written once and cut at the same time instead of
+// being read and written again after the converter. The converter is
+// handed an unnamed file (vek/text_handover.h); a thread of this cut reads
+// it as it grows and writes the part files by the text's layout, which the
+// source's size and name fix before a line is written (vek/text_layout.h).
+//
+// Two things the parts hold come only with the finished text: the
+// checksum in every trailer, and the header line that vek writes again at
+// its end, the first body line of part 1. So the thread first cuts every
+// part without its trailer; once the converter has ended, the job has
+// checked that the text is the one foreseen (its size and line count, its
+// checksum against the bytes the thread read) and calls Finish, the thread
+// mends part 1 and appends the trailers, part by part, and the job tells
+// each part as it becomes whole. Whatever it made that is not kept goes
+// when the cut does: if the text turns out other than foreseen, or
+// anything fails before Finish, the split cuts NAME.VEK as it does without
+// this cut, and nothing of it is left.
+//
+// The thread owns what it uses: the file it reads, the framing, its
+// buffer. What the job and the thread both look at is behind one lock, but
+// for the stop flag, which the thread polls between writes.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/files/file_identity.h"
+#include "platform/files/growing_file.h"
+#include "platform/program_runner.h"
+#include "text/short_text.h"
+#include "vek/text_layout.h"
+
+namespace dovetrax {
+
+// What frames each part apart from its body.
+struct PartFraming {
+  ShortText addressee;       // the envelope's first line; empty: no envelope
+  ShortText main;            // the source's name, as the trailers carry it
+  ShortText stem;            // NAME of NAME.!k
+  ShortText file_size_text;  // the text's size as the header lines give it
+};
+
+class FollowedCut {
+ public:
+  // Starts following a text of `layout` cut into parts of `lines_per_part`
+  // lines; nothing when the current directory can hand over no file or no
+  // thread can be started.
+  static std::unique_ptr<FollowedCut> Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
+                                            PartFraming framing);
+  FollowedCut(const FollowedCut&) = delete;
+  FollowedCut& operator=(const FollowedCut&) = delete;
+  // Stops the thread and deletes every part it made that is not kept.
+  ~FollowedCut();
+
+  std::uint32_t parts() const { return parts_; }
+  std::uint32_t lines_per_part() const { return lines_per_part_; }
+  std::uint64_t text_size() const { return layout_.text_size(); }
+  // The entry that hands the converter the file.
+  ProgramEnvironment Handover() const;
+  // The file the converter was handed, to compare with NAME.VEK.
+  std::optional<FileIdentity> identity() const { return text_.identity(); }
+
+  // The converter has ended: the text is as long as it will be.
+  void ConverterEnded();
+  // Waits until every part is cut; the checksum of the text as the thread
+  // read it (with the header line as it stands at the end), or nothing
+  // when the cut failed or the text ended short.
+  std::optional<std::uint16_t> CaughtUp();
+  // Gives the trailers' checksum: the parts become whole, one by one.
+  void Finish(const ShortText& checksum_text);
+  // Waits until part `number` is whole; false when it failed to become so.
+  bool WaitForPart(std::uint32_t number);
+  // Parts 1 to `number` stay when the cut goes; the others it made go.
+  void Keep(std::uint32_t number);
+
+ private:
+  FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing);
+
+  void Run();
+  bool CutAll();
+  bool CutPart(std::uint32_t number, std::string& buffer);
+  bool MakeWhole(std::uint32_t number);
+  bool MendFirstLine();
+  ShortText PartName(std::uint32_t number) const;
+  std::string Prefix(std::uint32_t number) const;
+  std::uint64_t BodyStart(std::uint32_t number) const;
+  void Stop();
+
+  const vek::TextLayout layout_;
+  const std::uint32_t lines_per_part_;
+  const PartFraming framing_;
+  const std::uint32_t parts_;
+  GrowingFile text_;
+  // Read by the thread alone until it has caught up.
+  std::uint64_t sum_ = 0;
+  std::string header_as_read_;
+  std::uint32_t made_ = 0;  // parts created, read once the thread has ended
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool caught_up_ = false;
+  std::optional<std::uint16_t> checksum_;  // of the text as read
+  std::optional<ShortText> trailer_checksum_;
+  std::uint32_t whole_ = 0;
+  bool ended_ = false;  // the thread has ended
+  std::uint32_t kept_ = 0;
+  std::atomic<bool> stop_{false};
+
+  // Started last and joined first: everything above outlives the thread.
+  std::thread thread_;
+};
+
+}  // namespace dovetrax

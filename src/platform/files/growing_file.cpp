@@ -1,0 +1,86 @@
+// The file another program writes while it is read; see growing_file.h.
+#include "platform/files/growing_file.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/files/temporary_file.h"
+
+namespace dovetrax {
+
+namespace {
+
+std::string DescriptorPath(int pid, int fd) { return "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd); }
+
+}  // namespace
+
+GrowingFile::~GrowingFile() {
+  for (const int fd : {fd_, watch_, wake_}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+bool GrowingFile::Create() {
+  fd_ = OpenUnnamedFile(0666);
+  if (fd_ < 0) return false;
+  watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // inotify watches the inode the descriptor's link leads to.
+  return watch_ >= 0 && wake_ >= 0 &&
+         inotify_add_watch(watch_, DescriptorPath(getpid(), fd_).c_str(), IN_MODIFY) >= 0;
+}
+
+std::string GrowingFile::PathForOthers() const { return DescriptorPath(getpid(), fd_); }
+
+std::optional<FileIdentity> GrowingFile::identity() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool GrowingFile::WaitFor(std::uint64_t end) {
+  for (;;) {
+    // Done is read before the size: once the writer is done the size seen
+    // after it is the last.
+    const bool done = done_.load(std::memory_order_acquire);
+    struct stat info {};
+    if (fstat(fd_, &info) != 0) return false;
+    if (static_cast<std::uint64_t>(info.st_size) >= end) return true;
+    if (done) return false;
+    // A write after the look at the size has left an event to wake on.
+    pollfd waits[2] = {{watch_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    if (poll(waits, 2, -1) < 0 && errno != EINTR) return false;
+    if ((waits[0].revents & POLLIN) != 0) {
+      alignas(inotify_event) char events[4096];
+      while (::read(watch_, events, sizeof events) > 0) {
+      }
+    }
+  }
+}
+
+bool GrowingFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+  while (size > 0) {
+    const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void GrowingFile::WriterDone() {
+  done_.store(true, std::memory_order_release);
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+}  // namespace dovetrax
