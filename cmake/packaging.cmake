@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of
 # it. The two programs go side by side into bin/, where dovetrax looks for
-# vek first; the manual pages, compressed as Debian wants them, go into the
+# vek first; the mail module into lib/<triplet>/dovetrax/; the manual pages, compressed as Debian wants them, go into the
 # sections users look in; the licence and the changelog into
 # share/doc/dovetrax/.
 include(GNUInstallDirs)
@@ -71,6 +71,10 @@ dovetrax_gzip(${DOVETRAX_PACKAGE_FILES}/changelog ${DOVETRAX_PACKAGE_FILES}/chan
 add_custom_target(dovetrax_package_files ALL DEPENDS ${DOVETRAX_GZIPPED})
 
 install(TARGETS dovetrax vek RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The mail module, which dovetrax loads from its private folder; a library
+# that is not run, so not executable.
+install(TARGETS dovetrax_mime LIBRARY DESTINATION ${DOVETRAX_MODULE_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A stripped install (the package's, or `cmake --install --strip`) also drops
 # the sections that only name the compiler, as Debian's own packages do.
 install(CODE "

@@ -221,9 +221,13 @@ CollectOutcome CollectMessage(JobRun& job, Spool& spool, const std::string& into
   if (!spool.Prepare()) return TryAgain("can't make the spool " + spool.root() + ": " + Why());
   const std::string stored = spool.Store(input);
   if (stored.empty()) return TryAgain("can't write the spool " + spool.root() + ": " + Why());
-  const std::optional<std::vector<CensusPart>> parts = CensusOfFile(job.state, ShortText(stored));
+  std::string problem;
+  const std::optional<std::vector<CensusPart>> parts = CensusOfFile(job.state, ShortText(stored), &problem);
   if (!parts || parts->empty()) {
     Spool::Discard(stored);
+    // Without the mail module the message is given back whole, to come
+    // again once the module is there.
+    if (!parts && !problem.empty()) return TryAgain("can't read the message: " + problem);
     if (!parts) return TryAgain("can't read the message back from " + stored);
     CollectOutcome outcome;
     outcome.kind = CollectOutcome::Kind::kNotAPart;

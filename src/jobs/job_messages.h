@@ -27,6 +27,12 @@ inline ShortText PassedOverNote(const ShortText& name) {
   return "DOVETRAX: beyond the mail limits, passed over in: " + name;
 }
 
+// A file whose text needs the mail module (mail that asks for decoding,
+// HTML), which cannot be had: `problem` names the module and says why.
+inline ShortText NeedsModuleMessage(const ShortText& name, std::string_view problem) {
+  return FatalMessage("F(03)", "can't read: " + name + " (" + ShortText(problem) + ")");
+}
+
 // A split's source whose name holds a control character ("(E04)" has no
 // "Fata error!": nothing was started).
 inline ShortText ControlCharacterMessage(const ShortText& name) {

@@ -75,7 +75,12 @@ std::optional<ShortText> ReadSetFiles(JobState& state, const NameList& files, co
   SetEvents events(key, reading);
   ShortText line;
   for (const ShortText& name : files) {
-    if (!OpenPartText(state, name)) return name;
+    ReadableText forms;
+    if (!OpenPartText(state, name, nullptr, &forms)) return name;
+    if (!forms.missing_module.empty()) {
+      state.input.Close();
+      return name;
+    }
     events.StartFile(name);
     PartFileReader reader(events);
     reader.StartFile();

@@ -50,8 +50,15 @@ class ParityLines {
 
 }  // namespace
 
-std::optional<std::vector<CensusPart>> CensusOfFile(JobState& state, const ShortText& name) {
-  if (!OpenPartText(state, name)) return std::nullopt;
+std::optional<std::vector<CensusPart>> CensusOfFile(JobState& state, const ShortText& name, std::string* problem) {
+  if (problem) problem->clear();
+  ReadableText forms;
+  if (!OpenPartText(state, name, nullptr, &forms)) return std::nullopt;
+  if (!forms.missing_module.empty()) {
+    state.input.Close();
+    if (problem) *problem = forms.missing_module;
+    return std::nullopt;
+  }
   std::vector<CensusPart> parts;
   PartReader reader;
   reader.StartFile();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "jobs/job_state.h"
@@ -26,7 +27,10 @@ struct CensusPart {
 
 // The parts in the file, in the order they stand, by the reading rules of
 // part files (saved mail decoded); nothing when it cannot be opened or
-// read. Reads through the job input.
-std::optional<std::vector<CensusPart>> CensusOfFile(JobState& state, const ShortText& name);
+// read, and then `problem`, when given, says why if the file needs the
+// mail module and it cannot be had (empty otherwise). Reads through the
+// job input.
+std::optional<std::vector<CensusPart>> CensusOfFile(JobState& state, const ShortText& name,
+                                                    std::string* problem = nullptr);
 
 }  // namespace dovetrax

@@ -248,6 +248,11 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   ReadableText forms;
   opened = OpenPartText(state, name, &part, &forms);
   if (!opened) return false;
+  if (!forms.missing_module.empty()) {
+    state.input.Close();
+    g.Fail(NeedsModuleMessage(name, forms.missing_module));
+    return false;
+  }
   if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
   if (!ReadyTextFile(g, name, part)) {
     state.input.Close();
@@ -262,6 +267,11 @@ bool ReadIntoStore(StoreGathering& g, const ShortText& name, bool& opened) {
   ReadableText forms;
   opened = OpenPartText(state, name, &part, &forms);
   if (!opened) return false;
+  if (!forms.missing_module.empty()) {
+    state.input.Close();
+    g.Fail(NeedsModuleMessage(name, forms.missing_module));
+    return false;
+  }
   if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
   if (part) g.identities.push_back(*part);
   if (!g.store.started() && !g.store.Start()) {

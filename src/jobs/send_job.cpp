@@ -6,6 +6,7 @@
 #include "jobs/job_messages.h"
 #include "jobs/part_census.h"
 #include "jobs/spool_holding.h"
+#include "mail/mime_module.h"
 #include "mail/part_message.h"
 #include "parity/parity_layout.h"
 #include "platform/files/descriptor_io.h"
@@ -94,9 +95,11 @@ bool LookAtFiles(JobRun& job, const std::vector<ShortText>& files, const std::op
       job.report.LastMessage(MissingFileMessage(file));
       return false;
     }
-    std::optional<std::vector<CensusPart>> parts = CensusOfFile(job.state, file);
+    std::string problem;
+    std::optional<std::vector<CensusPart>> parts = CensusOfFile(job.state, file, &problem);
     if (!parts) {
-      job.report.LastMessage(FatalMessage("F(02)", "can't read: " + file));
+      job.report.LastMessage(problem.empty() ? FatalMessage("F(02)", "can't read: " + file)
+                                             : NeedsModuleMessage(file, problem));
       return false;
     }
     if (parts->empty()) {
@@ -160,10 +163,16 @@ SendOutcome SendPartFiles(JobRun& job, const MailRoute& route, const std::vector
       auto thread = std::find_if(threads.begin(), threads.end(), [&](const auto& t) { return t.first == set; });
       PartMessageFields fields{route.from, route.addresses, SubjectOf(out.parts), SetLabel(set),
                                thread == threads.end() ? std::string() : thread->second};
-      const PartMessage message = BuildPartMessage(fields, *body);
-      run = RunSendmail(route.sendmail, args, message.text);
+      const std::optional<PartMessage> message = BuildPartMessage(fields, *body);
+      if (!message) {
+        report.LastMessage(FatalMessage("F(01)", ShortText(MimeModuleProblem())));
+        outcome.refusal = -1;
+        for (std::size_t j = i; j < outgoing.size(); ++j) outcome.not_sent.push_back(outgoing[j].file);
+        break;
+      }
+      run = RunSendmail(route.sendmail, args, message->text);
       if (run.started && run.exit_status == 0) {
-        if (thread == threads.end()) threads.emplace_back(set, message.message_id);
+        if (thread == threads.end()) threads.emplace_back(set, message->message_id);
         outcome.sent.push_back(out.file);
         continue;
       }

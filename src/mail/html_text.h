@@ -1,41 +1,15 @@
-// HTML read as the text a reader sees, through libxml2's HTML parser fed
-// piece by piece (no document tree is built, so memory stays flat): tags
-// are dropped, <br> and the end of a block (a paragraph, a div, a list
-// item, a row) end a line, entities are decoded, and outside <pre> runs of
-// blanks and line ends are one blank, as a browser shows them. A
-// non-breaking space is a blank. Script, style and the head are passed
-// over.
+// HTML read as the text a reader sees (tags dropped, blocks ending lines,
+// entities decoded, blanks run together as a browser shows them), by the
+// mail module (mime_calls.h; its reader is mime/html_text.h).
 #pragma once
 
-#include <cstddef>
-#include <functional>
-#include <memory>
 #include <string_view>
 
 namespace dovetrax {
 
-class HtmlText {
- public:
-  // `write` takes the text as it comes, lines ending in LF; false from it
-  // stops the writing. `charset`: the encoding the HTML is in, when its
-  // message says so (empty: the page's own word, or a guess).
-  HtmlText(std::function<bool(std::string_view)> write, std::string_view charset);
-  ~HtmlText();
-  HtmlText(const HtmlText&) = delete;
-  HtmlText& operator=(const HtmlText&) = delete;
-
-  // The next piece of the HTML; false once writing failed.
-  bool Feed(std::string_view bytes);
-  // The HTML ended; false when writing failed at any time.
-  bool Finish();
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
 // The HTML in the file open as `in` (from its offset) as text to `out`;
-// false when reading or writing failed.
+// false when reading or writing failed, or the mail module cannot be had
+// (mime_module.h).
 bool WriteHtmlAsText(int in, std::string_view charset, int out);
 
 }  // namespace dovetrax

@@ -2,7 +2,8 @@
 // file or a whole mailbox ("From " lines) gives the bodies of its text parts
 // and attachments, decoded from quoted-printable or base64, and the part
 // reader's rules then apply to those. The messages are parsed by GMime,
-// HTML by libxml2.
+// HTML by libxml2, both in the mail module (mime_calls.h), loaded only for
+// mail that asks for decoding.
 // Whether a file is a message is told from its first bytes alone, so a
 // plain part file costs nothing more to read.
 #pragma once
@@ -42,8 +43,8 @@ struct MessageNotes {
 // read as its text (html_text.h) when its message has no other text, and
 // passed over otherwise; format=flowed text is joined back into its lines.
 // What lies beyond the limits of message_limits.h is left out; `notes`
-// tells of it. False when reading or writing failed. Neither descriptor is
-// closed.
+// tells of it. False when reading or writing failed, or the mail module
+// cannot be had. Neither descriptor is closed.
 bool WriteMessageTexts(int in, MessageKind kind, int out, MessageNotes* notes = nullptr);
 
 // The same in two steps, so that the second can run while the texts are
@@ -61,9 +62,9 @@ struct MessageSource {
   bool as_it_lies = false;
 };
 bool PrepareMessages(int in, MessageKind kind, MessageSource& source, PassedOver& passed);
-// Then the messages are parsed and their texts written to `out`; `html`
-// tells whether an HTML text was read. False when reading or writing
-// failed.
+// Then the messages are parsed, by the mail module, and their texts
+// written to `out`; `html` tells whether an HTML text was read. False when
+// reading or writing failed, or the mail module cannot be had.
 bool WriteMessageTextsOf(const MessageSource& source, MessageKind kind, int out, bool& html);
 
 }  // namespace dovetrax

@@ -1,8 +1,10 @@
-// One part file as a mail message, built by GMime: the header fields a
-// mail client threads and a filter rule sorts by, and the part file as the
-// body, with LF line ends, as sendmail takes a message on its input.
+// One part file as a mail message, built by GMime in the mail module
+// (mime_calls.h): the header fields a mail client threads and a filter rule
+// sorts by, and the part file as the body, with LF line ends, as sendmail
+// takes a message on its input.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +29,8 @@ struct PartMessage {
 // `replies_to`, X-Dovetrax-Set, MIME-Version, and a text/plain body in
 // us-ascii, 7bit (a body with other bytes, from a file name, is declared
 // 8bit, in UTF-8 when it is UTF-8). Header text beyond ASCII is RFC 2047
-// encoded; a name that is not UTF-8 is taken as ISO-8859-1.
-PartMessage BuildPartMessage(const PartMessageFields& fields, std::string_view body);
+// encoded; a name that is not UTF-8 is taken as ISO-8859-1. None when the
+// mail module cannot be had (MimeModuleProblem of mime_module.h says why).
+std::optional<PartMessage> BuildPartMessage(const PartMessageFields& fields, std::string_view body);
 
 }  // namespace dovetrax

@@ -5,6 +5,7 @@
 
 #include "mail/gzip_text.h"
 #include "mail/html_text.h"
+#include "mail/mime_module.h"
 #include "mail/text_forms.h"
 #include "mail/wide_text.h"
 #include "platform/files/descriptor_io.h"
@@ -93,6 +94,15 @@ bool ParseWhileRead(const SniffedForm& form, int from, bool owned, ReadableText&
     text.fd = own;
     return true;
   }
+  // Mail to decode without the mail module: the reader is told why, and
+  // reads the file as it is.
+  if (MimeModule() == nullptr) {
+    text.missing_module = MimeModuleProblem();
+    if (source.copy) CloseDescriptor(source.fd);
+    CloseDescriptor(own);
+    text.fd = -1;
+    return true;
+  }
   auto parsing = std::make_shared<MailParsed>();
   MailParsed* const parsed = parsing.get();
   parsing->feed = TextFeed::Start([own, source, kind, parsed](int out) {
@@ -132,6 +142,12 @@ ReadableText DecodeText(int in, std::string_view first) {
       break;
     }
     Name(text, form.name);
+    // HTML without the mail module, as mail above.
+    if (form.form == TextForm::kHtml && MimeModule() == nullptr) {
+      if (current != in) CloseDescriptor(current);
+      text.missing_module = MimeModuleProblem();
+      return text;
+    }
     if (form.form == TextForm::kMessage || form.form == TextForm::kMailbox) {
       if (ParseWhileRead(form, current, current != in, text)) return text;
       if (current != in) CloseDescriptor(current);

@@ -39,6 +39,10 @@ struct ReadableText {
   bool unreadable = false;  // the innermost form is one that is not read
   bool damaged = false;     // a form ended before its end (a gzip file cut short)
   MessageNotes mail;        // what the mail reader came upon (html: see FormsFound)
+  // Set when the text needs the mail module (mail that asks for decoding,
+  // HTML) and it cannot be had: why, naming the module. The file is then
+  // to be read as it is, and its text is not what it carries.
+  std::string missing_module;
   // Set when fd is the pipe of mail being parsed; its reader, once done
   // with fd, waits for it with Settle().
   std::shared_ptr<MailParsed> parsing;

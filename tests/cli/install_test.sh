@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The install: `cmake --install` into a fresh prefix gives the two programs,
-# the three manual pages (compressed), the licence and the changelog; the
-# installed dovetrax splits and recovers with a PATH that holds only the
-# system folders (vek found beside it), and the pages render with man -l.
+# the mail module in the private library folder, the three manual pages
+# (compressed), the licence and the changelog; the installed dovetrax splits
+# and recovers with a PATH that holds only the system folders (vek found
+# beside it), reads a base64 message through its installed module, and the
+# pages render with man -l.
 # The Debian package has tests of its own (tests/package/).
 set -euo pipefail
 build=${DOVETRAX_BUILD:?DOVETRAX_BUILD is the build folder}
+module_dir=${DOVETRAX_MODULE_DIR:?DOVETRAX_MODULE_DIR is the folder of the mail module below the prefix}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/dovetrax-install.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -17,7 +20,7 @@ fail() {
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 installed=$(cd "$prefix" && find . -type f | sort)
-wanted=$(printf '%s\n' ./bin/dovetrax ./bin/vek ./share/man/man1/dovetrax.1.gz ./share/man/man1/vek.1.gz \
+wanted=$(printf '%s\n' ./bin/dovetrax ./bin/vek "./$module_dir/dovetrax-mime.so" ./share/man/man1/dovetrax.1.gz ./share/man/man1/vek.1.gz \
   ./share/man/man5/dovetrax.5.gz ./share/doc/dovetrax/copyright ./share/doc/dovetrax/changelog.gz \
   ./share/lintian/overrides/dovetrax | sort)
 [ "$installed" = "$wanted" ] || fail "installed files:"$'\n'"$installed"$'\n'"wanted:"$'\n'"$wanted"
@@ -31,6 +34,12 @@ if (cd "$tmp/out" && env -i HOME="$tmp" PATH=/usr/bin:/bin "$prefix/bin/dovetrax
   (cd "$tmp/back" && env -i HOME="$tmp" PATH=/usr/bin:/bin "$prefix/bin/dovetrax" recover DEMO 2>"$tmp/recover.err") ||
     fail "the installed dovetrax could not recover: $(cat "$tmp/recover.err")"
   cmp -s "$tmp/back/DEMO.BIN" "$tmp/out/DEMO.BIN" || fail "the installed dovetrax restored other bytes"
+  mkdir "$tmp/mail"
+  { printf 'From: a@example.org\nSubject: DEMO.BIN\nMIME-Version: 1.0\nContent-Transfer-Encoding: base64\n\n'
+    cat "$tmp"/out/DEMO.!* | base64; } >"$tmp/mail/demo.eml"
+  (cd "$tmp/mail" && env -i HOME="$tmp" PATH=/usr/bin:/bin "$prefix/bin/dovetrax" recover demo.eml \
+    2>"$tmp/mail.err") || fail "the installed dovetrax could not read a base64 message: $(cat "$tmp/mail.err")"
+  cmp -s "$tmp/mail/DEMO.BIN" "$tmp/out/DEMO.BIN" || fail "the base64 message restored other bytes"
 else
   fail "the installed dovetrax could not split: $(cat "$tmp/split.err")"
 fi

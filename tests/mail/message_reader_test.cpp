@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "mail/flowed_text.h"
+#include "mail/mime/flowed_text.h"
 #include "mail/message_reader.h"
 
 namespace dovetrax {

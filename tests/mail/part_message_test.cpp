@@ -3,8 +3,10 @@
 // line ends and the transfer encoding it needs.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "mail/mime_module.h"
 #include "mail/part_message.h"
 
 namespace dovetrax {
@@ -18,10 +20,17 @@ bool HasLine(const std::string& header, const std::string& line) {
   return ("\n" + header).find("\n" + line + "\n") != std::string::npos;
 }
 
+// Built through the mail module, as the send job builds it.
+PartMessage Built(const PartMessageFields& fields, const std::string& body) {
+  const std::optional<PartMessage> message = BuildPartMessage(fields, body);
+  EXPECT_TRUE(message) << MimeModuleProblem();
+  return message.value_or(PartMessage{});
+}
+
 const std::string kPart = "=== TOP KORVEL Dovetrax(tm) ver 7.0 File Size: 9 Bytes.\r\nQUJD\r\n.\r\n";
 
 TEST(PartMessageTest, CarriesTheFieldsAndThePartWithLineFeeds) {
-  const PartMessage message = BuildPartMessage(
+  const PartMessage message = Built(
       {"me@example.org", {"you@example.org", "bob"}, "DEMO.ZIP part 2 of 3", "0x1A2B 3 DEMO.ZIP", "first@host"},
       kPart);
   const std::string header = HeaderOf(message.text);
@@ -38,8 +47,8 @@ TEST(PartMessageTest, CarriesTheFieldsAndThePartWithLineFeeds) {
 }
 
 TEST(PartMessageTest, TheFirstOfASetRepliesToNothingAndEachHasItsOwnId) {
-  const PartMessage first = BuildPartMessage({"", {"you@example.org"}, "A part 1 of 2", "0x1 2 A", ""}, kPart);
-  const PartMessage second = BuildPartMessage({"", {"you@example.org"}, "A part 2 of 2", "0x1 2 A", ""}, kPart);
+  const PartMessage first = Built({"", {"you@example.org"}, "A part 1 of 2", "0x1 2 A", ""}, kPart);
+  const PartMessage second = Built({"", {"you@example.org"}, "A part 2 of 2", "0x1 2 A", ""}, kPart);
   EXPECT_NE(first.message_id, second.message_id);
   const std::string header = HeaderOf(first.text);
   EXPECT_EQ(header.find("In-Reply-To"), std::string::npos);
@@ -60,7 +69,7 @@ TEST(PartMessageTest, ANameBeyondAsciiIsEncodedInTheHeaderAndTheBodySaysItsBytes
   for (const Case& c : cases) {
     const std::string body = "=== Dovetrax(tm) ver 7.0 CRC: 0x1 Part: 1 of 1 Prg: " + c.name + "\r\n";
     const PartMessage message =
-        BuildPartMessage({"", {"you@example.org"}, c.name + " part 1 of 1", "0x1 1 " + c.name, ""}, body);
+        Built({"", {"you@example.org"}, c.name + " part 1 of 1", "0x1 1 " + c.name, ""}, body);
     const std::string header = HeaderOf(message.text);
     for (const char byte : header) {
       ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << c.what << ": a raw byte in\n" << header;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mail/html_text.h"
+#include "mail/mime/html_text.h"
 #include "mail/readable_text.h"
 #include "mail/text_forms.h"
 #include "platform/files/descriptor_io.h"

@@ -3,7 +3,8 @@
 # installed dovetrax splits and recovers with a vek planted in front of it
 # on PATH (a script that leaves a marker and fails), and uses its own vek,
 # the one installed beside it. With the installed vek taken away, the
-# planted one is run and the split fails, so the plant is in reach.
+# planted one is run and the split fails, so the plant is in reach. A
+# base64 message is read through the installed mail module.
 set -euo pipefail
 out=${DOVETRAX_PACKAGE_DIR:?DOVETRAX_PACKAGE_DIR holds the package}
 deb=$(ls "$out"/*.deb)
@@ -47,6 +48,14 @@ run "$tmp/receive" recover photos --no-unpack
 [ "$rc" = 0 ] || fail "the installed recover: exit $rc: $(cat "$tmp/receive.err")"
 cmp -s "$tmp/send/photos.zip" "$tmp/receive/photos.zip" || fail "the installed recover restored other bytes"
 [ -e "$tmp/planted.ran" ] && fail "recover ran the planted vek: $(cat "$tmp/planted.ran")"
+
+# A base64 message is read through the mail module of the package.
+mkdir "$tmp/mail"
+{ printf 'From: a@example.org\nSubject: photos.zip\nMIME-Version: 1.0\nContent-Transfer-Encoding: base64\n\n'
+  cat "$tmp"/send/photos.!* | base64; } >"$tmp/mail/photos.eml"
+run "$tmp/mail" recover photos.eml --no-unpack
+[ "$rc" = 0 ] || fail "the installed recover of a base64 message: exit $rc: $(cat "$tmp/mail.err")"
+cmp -s "$tmp/send/photos.zip" "$tmp/mail/photos.zip" || fail "the base64 message restored other bytes"
 
 # Without the installed vek the planted one is the first found.
 rm "$root/usr/bin/vek"

@@ -26,7 +26,8 @@ done
 echo "--- $(basename "$deb")"
 dpkg-deb -f "$deb"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$tmp/contents"
-printf '%s\n' ./usr/bin/dovetrax ./usr/bin/vek ./usr/share/man/man1/dovetrax.1.gz ./usr/share/man/man1/vek.1.gz \
+module=./usr/${DOVETRAX_MODULE_DIR:?DOVETRAX_MODULE_DIR is the folder of the mail module}/dovetrax-mime.so
+printf '%s\n' ./usr/bin/dovetrax ./usr/bin/vek "$module" ./usr/share/man/man1/dovetrax.1.gz ./usr/share/man/man1/vek.1.gz \
   ./usr/share/man/man5/dovetrax.5.gz ./usr/share/doc/dovetrax/copyright ./usr/share/doc/dovetrax/changelog.gz \
   ./usr/share/lintian/overrides/dovetrax | sort >"$tmp/wanted"
 diff "$tmp/wanted" "$tmp/contents" >&2 || fail "the package's files are not those wanted (- wanted, + found)"

@@ -1,4 +1,5 @@
-#include "mail/part_message.h"
+// A part file built as a message through GMime; see mail/part_message.h.
+#include "mail/mime/module_calls.h"
 
 #include <gmime/gmime.h>
 
@@ -72,7 +73,7 @@ std::string Written(GMimeMessage* message) {
 
 }  // namespace
 
-PartMessage BuildPartMessage(const PartMessageFields& fields, std::string_view body) {
+PartMessage mime::BuildPartMessage(const PartMessageFields& fields, std::string_view body) {
   InitialiseOnce();
   GMimeMessage* message = g_mime_message_new(TRUE);
   GMimeObject* object = GMIME_OBJECT(message);

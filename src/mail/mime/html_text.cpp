@@ -1,6 +1,7 @@
 // HTML to text through libxml2's push parser with callbacks of our own;
 // see html_text.h.
-#include "mail/html_text.h"
+#include "mail/mime/html_text.h"
+#include "mail/mime/module_calls.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/parserInternals.h>
@@ -190,7 +191,7 @@ bool HtmlText::Finish() {
   return !impl.failed;
 }
 
-bool WriteHtmlAsText(int in, std::string_view charset, int out) {
+bool mime::WriteHtmlAsText(int in, std::string_view charset, int out) {
   HtmlText html([out](std::string_view text) { return WriteAll(out, text.data(), text.size()); }, charset);
   const auto block = std::make_unique<char[]>(kBlock);
   while (true) {

@@ -1,5 +1,5 @@
 // Joining format=flowed lines; see flowed_text.h.
-#include "mail/flowed_text.h"
+#include "mail/mime/flowed_text.h"
 
 namespace dovetrax {
 

@@ -1,5 +1,5 @@
 // The block output stream as a GMime stream class; see block_output_stream.h.
-#include "mail/block_output_stream.h"
+#include "mail/mime/block_output_stream.h"
 
 #include <algorithm>
 #include <cstring>

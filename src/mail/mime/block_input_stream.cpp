@@ -1,5 +1,5 @@
 // The block input stream as a GMime stream class; see block_input_stream.h.
-#include "mail/block_input_stream.h"
+#include "mail/mime/block_input_stream.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
