@@ -6,7 +6,8 @@
 # module, which is loaded then. A dovetrax without its module beside it
 # still reads plain messages, and fails on an encoded one with a message
 # naming the module: recover with exit 1, collect with exit 75 (the mail
-# system keeps the message and delivers it again later), nothing spooled.
+# system keeps the message and delivers it again later), nothing spooled;
+# send, whose messages the module builds, sends nothing.
 set -euo pipefail
 source "$(dirname "$0")/../support/script_frame.sh" mail-module
 mime='libgmime|libglib|libgobject|libgio|libxml2'
@@ -72,6 +73,18 @@ run alone/dovetrax collect --spool alone-spool --into alone-into
 [ "$rc" = 75 ] || fail "without the module, collect of the base64 message: exit $rc, wanted 75: $(cat err)"
 grep -q "dovetrax-mime.so" err || fail "without the module, collect does not name it: $(cat err)"
 [ -z "$(find alone-spool -type f 2>/dev/null)" ] || fail "without the module, collect kept $(find alone-spool -type f)"
+
+# A part sent as mail is built by the module: without it, nothing is sent.
+printf '#!/bin/sh\ncat >"%s"\n' "$work/sent" >sendmail
+chmod +x sendmail
+input=/dev/null
+run alone/dovetrax send --sendmail ./sendmail me@example.org -- 'set/DATA.!1'
+[ "$rc" = 1 ] || fail "without the module, send: exit $rc, wanted 1: $(cat err)"
+grep -q "F(01) Fata error!   the mail module dovetrax-mime.so can't be loaded: " err ||
+  fail "without the module, send does not name it: $(cat err)"
+[ -e sent ] && fail "without the module, send ran sendmail"
+run "$bin/dovetrax" send --sendmail ./sendmail me@example.org -- 'set/DATA.!1'
+[ "$rc" = 0 ] && grep -q '^X-Dovetrax-Set: ' sent || fail "send with the module: exit $rc: $(cat err)"
 
 [ "$failures" = 0 ] || exit 1
 echo "mail module: loaded only for the encoded message"
