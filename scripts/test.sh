@@ -10,7 +10,10 @@
 #                              optimisation (clang would optimise every test
 #                              program at its link too), linked with lld
 #   asan   build-test-asan/    clang with the address and undefined-behaviour
-#                              sanitizers, linked with lld
+#                              sanitizers, linked with lld; its debug
+#                              information is the line tables alone, all
+#                              that a sanitizer's stack trace reads for
+#                              its files and lines
 #
 # The builds use Ninja. Warnings in src/ are errors in every build. The
 # code under test (src/) has the flags of its build; the code of the tests
@@ -54,6 +57,7 @@ settings() {
     asan)
       dir=build-test-asan
       args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
             -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}") ;;
     *)
       echo "scripts/test.sh: unknown build '$1' in DOVETRAX_TEST_BUILDS (gcc, clang, asan)" >&2
