@@ -84,13 +84,14 @@ void FollowedCut::Finish(const ShortText& checksum_text) {
 
 bool FollowedCut::WaitForPart(std::uint32_t number) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this, number] { return whole_ >= number || ended_; });
-  return whole_ >= number;
+  const auto whole = [this, number] { return number < whole_.size() && whole_[number]; };
+  changed_.wait(lock, [&] { return whole() || ended_; });
+  return whole();
 }
 
 void FollowedCut::Keep(std::uint32_t number) {
   std::lock_guard<std::mutex> lock(mutex_);
-  kept_ = std::min(number, whole_);
+  kept_ = number;
 }
 
 ShortText FollowedCut::PartName(std::uint32_t number) const { return PartFileName(framing_.stem, number); }
@@ -118,19 +119,48 @@ void FollowedCut::Run() {
     caught_up_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return trailer_checksum_ || stop_.load(std::memory_order_relaxed); });
+    whole_.assign(parts_ + 1, false);
     lock.unlock();
-    bool whole = !stop_.load(std::memory_order_relaxed) && MendFirstLine();
-    for (std::uint32_t number = 1; whole && number <= parts_; ++number) {
-      if (stop_.load(std::memory_order_relaxed) || !MakeWhole(number)) break;
-      lock.lock();
-      whole_ = number;
-      changed_.notify_all();
-      lock.unlock();
+    if (!stop_.load(std::memory_order_relaxed) && MendFirstLine()) {
+      // A trailer is an open, a write and a close of its own: a few
+      // threads side by side take the parts in turn.
+      constexpr unsigned kMoreThreads = 3;
+      std::vector<std::thread> more;
+      try {
+        while (more.size() < kMoreThreads && more.size() + 1 < parts_) {
+          more.emplace_back([this] { MakePartsWhole(); });
+        }
+      } catch (const std::system_error&) {
+        // As many as could be had.
+      }
+      MakePartsWhole();
+      for (std::thread& thread : more) thread.join();
     }
     lock.lock();
   }
   ended_ = true;
   changed_.notify_all();
+}
+
+void FollowedCut::MakePartsWhole() {
+  // Parts are taken a run at a time and told whole together, so that the
+  // threads seldom meet at the lock.
+  constexpr std::uint32_t kRun = 32;
+  for (;;) {
+    const std::uint32_t first = next_whole_.fetch_add(kRun, std::memory_order_relaxed);
+    if (first > parts_) return;
+    const std::uint32_t last = std::min(parts_, first + kRun - 1);
+    std::uint32_t number = first;
+    while (number <= last && !stop_.load(std::memory_order_relaxed) && MakeWhole(number)) ++number;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::uint32_t done = first; done < number; ++done) whole_[done] = true;
+    changed_.notify_all();
+    // A trailer that cannot be written ends the others too.
+    if (number <= last) {
+      stop_.store(true, std::memory_order_relaxed);
+      return;
+    }
+  }
 }
 
 // Every part without its trailer, as the text comes; then the checksum of

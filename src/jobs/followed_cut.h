@@ -11,15 +11,17 @@
 // part without its trailer; once the converter has ended, the job has
 // checked that the text is the one foreseen (its size and line count, its
 // checksum against the bytes the thread read) and calls Finish, the thread
-// mends part 1 and appends the trailers, part by part, and the job tells
-// each part as it becomes whole. Whatever it made that is not kept goes
+// mends part 1 and appends the trailers, with a few more threads that take
+// the parts in turn, and the job tells each part as it becomes whole. Whatever it made that is not kept goes
 // when the cut does: if the text turns out other than foreseen, or
 // anything fails before Finish, the split cuts NAME.VEK as it does without
 // this cut, and nothing of it is left.
 //
 // The thread owns what it uses: the file it reads, the framing, its
-// buffer. What the job and the thread both look at is behind one lock, but
-// for the stop flag, which the thread polls between writes.
+// buffer; the trailers' threads are its own, joined before it ends, and
+// share only the next part's number. What the job and the threads both
+// look at is behind one lock, but for the stop flag, which they poll
+// between writes.
 #pragma once
 
 #include <atomic>
@@ -30,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files/file_identity.h"
 #include "platform/files/growing_file.h"
@@ -84,6 +87,7 @@ class FollowedCut {
   FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing);
 
   void Run();
+  void MakePartsWhole();
   bool CutAll();
   bool CutPart(std::uint32_t number, std::string& buffer);
   bool MakeWhole(std::uint32_t number);
@@ -108,10 +112,11 @@ class FollowedCut {
   bool caught_up_ = false;
   std::optional<std::uint16_t> checksum_;  // of the text as read
   std::optional<ShortText> trailer_checksum_;
-  std::uint32_t whole_ = 0;
-  bool ended_ = false;  // the thread has ended
+  std::vector<bool> whole_;  // a part's trailer is written
+  bool ended_ = false;       // the thread has ended
   std::uint32_t kept_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint32_t> next_whole_{1};  // the next part to make whole
 
   // Started last and joined first: everything above outlives the thread.
   std::thread thread_;

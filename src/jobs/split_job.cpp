@@ -49,7 +49,7 @@ constexpr std::uint32_t kLinesPerKilobyte = 14;
 // The smallest K whose parts the cut follows the converter for: below it
 // the second open of every part for its trailer costs more than the text
 // written once saves.
-constexpr std::uint8_t kSmallestFollowedK = 8;
+constexpr std::uint8_t kSmallestFollowedK = 16;
 
 struct SplitNames {
   ShortText main;        // the source without its directory: DEMO.ZIP
@@ -253,7 +253,7 @@ bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_
 }
 
 // A cut that follows the converter, when the split allows one: part files,
-// not a block file; parts of at least kSmallestFollowedK; a source whose
+// not a block file; parts of at least kSmallestFollowedK kilobytes; a source whose
 // text's layout is known; none of the part names in the folder, so that
 // nothing the split would look at first is written early; room on the
 // disk for the text and the parts side by side, so that the cut cannot

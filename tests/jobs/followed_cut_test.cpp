@@ -1,4 +1,4 @@
-// A split whose parts are K = 8 or more cuts the text while vek writes it
+// A split whose parts are K = 16 or more cuts the text while vek writes it
 // into the file the split hands it. Its part files are those of the cut
 // after the converter, byte for byte; a text other than foreseen, a
 // converter that fails and a stop while the parts are told leave no part
@@ -103,10 +103,10 @@ TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
     std::uint32_t parity;
   };
   const std::vector<Case> cases = {
-      {"plain", 300000, 8, "", 0},
+      {"plain", 300000, 16, "", 0},
       {"one part", 1000, 60, "", 0},
       {"envelope", 120000, 60, "ALL", 0},
-      {"a text that ends where a part does", 14 * 8 * 45 - 2 * 45, 8, "", 0},
+      {"a text that ends where a part does", 14 * 16 * 45 - 2 * 45, 16, "", 0},
       {"parity", 200000, 16, "", 2},
   };
   for (const Case& c : cases) {
@@ -128,16 +128,16 @@ TEST_F(FollowedCutTest, ATextOtherThanForeseenIsCutAfterTheConverter) {
   // read: the text is longer than its layout said.
   const std::string bytes = Bytes(100000, 3);
   Converter("printf 'more' >> \"$1\"");
-  const std::vector<std::string> grown = SplitIn("grown", bytes, 8);
+  const std::vector<std::string> grown = SplitIn("grown", bytes, 16);
   OwnTextConverter();
-  SplitIn("expected", bytes + "more", 8);
+  SplitIn("expected", bytes + "more", 16);
   EXPECT_EQ(Handed(), "handed\nown\n");
   ExpectSameFiles("grown", "expected");
 }
 
 TEST_F(FollowedCutTest, AConverterThatFailsAfterWritingLeavesNoPart) {
   Converter("", "exit 1");
-  const std::vector<std::string> left = SplitIn("failed", Bytes(100000, 5), 8);
+  const std::vector<std::string> left = SplitIn("failed", Bytes(100000, 5), 16);
   EXPECT_EQ(Handed(), "handed\n");
   EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& n) { return n.starts_with("DEMO.!"); }))
       << left.size();
@@ -150,14 +150,14 @@ TEST_F(FollowedCutTest, AStopWhileThePartsAreToldKeepsThoseTold) {
   report.stop_after_part = 2;
   fs::create_directories(Root("stopped"));
   fs::current_path(Root("stopped"));
-  Write("DEMO.ZIP", Bytes(100000, 7));  // 20 parts at K = 8
+  Write("DEMO.ZIP", Bytes(100000, 7));  // 10 parts at K = 16
 
-  SplitJob(run, "DEMO.ZIP", "", 8, 0);
+  SplitJob(run, "DEMO.ZIP", "", 16, 0);
 
   EXPECT_EQ(Handed(), "handed\n");
   EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
-  EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 20"), std::string::npos);
-  EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 20"), std::string::npos);
+  EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 10"), std::string::npos);
+  EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 10"), std::string::npos);
   EXPECT_EQ(NamesIn(Root("stopped")), (std::vector<std::string>{"DEMO.!1", "DEMO.!2", "DEMO.ZIP"}));
 }
 

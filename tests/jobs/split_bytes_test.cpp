@@ -1,8 +1,8 @@
 // The split with the real vek gives the same part files, byte for byte, as
 // an earlier version of the program made of the same files: kept in
 // fixtures/split_set, one folder a case (plain parts, parts with an
-// envelope, a text that ends exactly where a part does, and parts of 8 and
-// 9 kilobytes, which are cut while the converter writes the text).
+// envelope, a text that ends exactly where a part does, and parts of 16 and
+// 17 kilobytes, which are cut while the converter writes the text).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,8 +49,8 @@ TEST_F(SplitBytesTest, PartFilesAreThoseAnEarlierVersionMade) {
       {"plain", "SET.BIN", 6000, 1, ""},
       {"envelope", "SET.BIN", 6000, 2, "ALL"},
       {"edge", "EDGE.BIN", 1170, 1, ""},
-      {"followed", "SET.BIN", 20000, 8, ""},
-      {"followed-envelope", "SET.BIN", 20000, 9, "ALL"},
+      {"followed", "SET.BIN", 40000, 16, ""},
+      {"followed-envelope", "SET.BIN", 40000, 17, "ALL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

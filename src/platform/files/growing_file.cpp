@@ -46,13 +46,15 @@ std::optional<FileIdentity> GrowingFile::identity() const {
 }
 
 bool GrowingFile::WaitFor(std::uint64_t end) {
+  if (known_ >= end) return true;
   for (;;) {
     // Done is read before the size: once the writer is done the size seen
     // after it is the last.
     const bool done = done_.load(std::memory_order_acquire);
     struct stat info {};
     if (fstat(fd_, &info) != 0) return false;
-    if (static_cast<std::uint64_t>(info.st_size) >= end) return true;
+    known_ = static_cast<std::uint64_t>(info.st_size);
+    if (known_ >= end) return true;
     if (done) return false;
     // A write after the look at the size has left an event to wake on.
     pollfd waits[2] = {{watch_, POLLIN, 0}, {wake_, POLLIN, 0}};

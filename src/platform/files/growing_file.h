@@ -43,6 +43,7 @@ class GrowingFile {
   int watch_ = -1;  // inotify: the file was written
   int wake_ = -1;   // eventfd: the writer is done
   std::atomic<bool> done_{false};
+  std::uint64_t known_ = 0;  // the size last seen by the waiting thread
 };
 
 }  // namespace dovetrax

@@ -19,8 +19,10 @@ bool RawWriter::Open(const std::string& path, int flags) {
   do {
     fd_ = ::open(path.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
+  // A file the open created is a regular file; one it found may be
+  // anything.
   struct stat info {};
-  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+  if (fd_ >= 0 && (flags & O_CREAT) == 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
     ::close(fd_);
     fd_ = -1;
   }
