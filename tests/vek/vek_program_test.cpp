@@ -245,12 +245,18 @@ TEST_F(VekProgram, ChecksATextWithoutWritingAnything) {
 }
 
 TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
+  // A file outside the current directory that an absolute recorded name
+  // points at; /etc/passwd is another, but other programs may change it
+  // while the test runs.
+  const fs::path outside = sender() / "kept";
+  WriteFile(outside, "kept bytes");
   const struct {
     std::string recorded;
     const char* restored;  // "" when the name is refused
   } kNames[] = {
       {"../x", "x"},
       {"/etc/passwd", "passwd"},
+      {outside.string(), "kept"},
       {"a/b", "b"},
       {"c:\\dos\\x.com", "x.com"},
       {".profile", "_profile"},
@@ -261,7 +267,6 @@ TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
       {"bell\x07", ""},
       {"esc\x1b[2J", ""},
   };
-  const std::string etc_passwd = ReadFile("/etc/passwd");
   for (const auto& n : kNames) {
     const test::Run run = Decode(MakeVekText("payload", n.recorded));
     const std::string restored = n.restored;
@@ -278,7 +283,8 @@ TEST_F(VekProgram, RestoresRecordedNamesOnlyInTheCurrentDirectory) {
     EXPECT_EQ(EntryNames(scratch_.path()), (std::vector<std::string>{"receiver", "sender"}));
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
   }
-  EXPECT_EQ(ReadFile("/etc/passwd"), etc_passwd);
+  EXPECT_EQ(ReadFile(outside), "kept bytes");
+  EXPECT_NE(ReadFile("/etc/passwd"), "payload");
 }
 
 TEST_F(VekProgram, NeverReplacesAnExistingFileWithOtherContent) {
