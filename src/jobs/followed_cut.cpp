@@ -10,8 +10,11 @@
 #include "parts/part_name.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/raw_writer.h"
+#include "platform/files/text_file.h"
+#include "vek/crc32.h"
 #include "vek/text_handover.h"
 #include "vek/text_totals.h"
+#include "vek/vek_format.h"
 
 namespace dovetrax {
 
@@ -32,8 +35,8 @@ std::uint32_t PartsOf(std::uint64_t lines, std::uint32_t lines_per_part) {
 }  // namespace
 
 std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
-                                                PartFraming framing) {
-  std::unique_ptr<FollowedCut> cut(new FollowedCut(layout, lines_per_part, std::move(framing)));
+                                                PartFraming framing, BodyFeed bodies) {
+  std::unique_ptr<FollowedCut> cut(new FollowedCut(layout, lines_per_part, std::move(framing), std::move(bodies)));
   if (!cut->text_.Create()) return nullptr;
   try {
     cut->thread_ = std::thread([raw = cut.get()] { raw->Run(); });
@@ -45,11 +48,24 @@ std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, s
   return cut;
 }
 
-FollowedCut::FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing)
+FollowedCut::FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing,
+                         BodyFeed bodies)
     : layout_(layout),
       lines_per_part_(lines_per_part),
       framing_(std::move(framing)),
-      parts_(PartsOf(layout.lines(), lines_per_part)) {}
+      parts_(PartsOf(layout.lines(), lines_per_part)),
+      bodies_(std::move(bodies)) {}
+
+std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part) {
+  const std::uint32_t parts = PartsOf(layout.lines(), lines_per_part);
+  std::uint64_t longest = 0;
+  for (std::uint32_t number = 1; number <= parts; ++number) {
+    const std::uint64_t start = layout.LineOffset(std::uint64_t{number - 1} * lines_per_part + 1);
+    const std::uint64_t end = layout.LineOffset(std::uint64_t{number} * lines_per_part + 1);
+    longest = std::max(longest, end - start);
+  }
+  return longest;
+}
 
 FollowedCut::~FollowedCut() {
   Stop();
@@ -166,6 +182,7 @@ void FollowedCut::MakePartsWhole() {
 // Every part without its trailer, as the text comes; then the checksum of
 // the text as read, its header line as the converter left it at the end.
 bool FollowedCut::CutAll() {
+  if (bodies_.sink != nullptr && !MakeFirstLine()) return false;
   std::string buffer;
   buffer.reserve(kBlock + 1024);
   for (std::uint32_t number = 1; number <= parts_; ++number) {
@@ -177,6 +194,8 @@ bool FollowedCut::CutAll() {
   if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
   std::string header(header_as_read_.size(), '\0');
   if (!text_.ReadAt(0, header.data(), header.size())) return false;
+  // The bodies fed began with the header line made from the source.
+  if (bodies_.sink != nullptr && header != first_line_) return false;
   const std::uint64_t sum = sum_ - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
@@ -203,12 +222,38 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer) {
     const std::string_view read(buffer.data() + before, take);
     if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
     sum_ += vek::ByteSum(read);
+    if (bodies_.sink != nullptr) {
+      if (at == BodyStart(number)) bodies_.sink->BeginBody(number);
+      // Body 1 is fed, and written, with the header line as it will stand.
+      if (at == 0) buffer.replace(before, first_line_.size(), first_line_);
+      bodies_.sink->AddBytes(reinterpret_cast<const std::uint8_t*>(buffer.data() + before), take);
+      if (at + take == last) bodies_.sink->EndBody();
+    }
     at += take;
     if (!out.Write(buffer.data(), buffer.size())) return false;
     buffer.clear();
   }
   if (!buffer.empty() && !out.Write(buffer.data(), buffer.size())) return false;
   return out.Close();
+}
+
+// The header line vek will write at its end, made from the source; false
+// when the source cannot be read or the line is not as long as foreseen.
+bool FollowedCut::MakeFirstLine() {
+  RawReader source;
+  if (!source.Open(bodies_.source)) return false;
+  std::string block(kBlock, '\0');
+  std::uint32_t crc = 0;
+  std::uint64_t size = 0;
+  for (long got; (got = source.Read(block.data(), block.size())) > 0;) {
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    crc = Crc32(crc, block.data(), static_cast<std::size_t>(got));
+    size += static_cast<std::uint64_t>(got);
+  }
+  const std::optional<std::string> line = vek::FormatHeaderLine({size, crc, bodies_.recorded_name});
+  if (size != bodies_.size || !line) return false;
+  first_line_ = *line + std::string(vek::kLineEnd);
+  return first_line_.size() == layout_.header_length;
 }
 
 // Part 1's first body line is the header line as the converter wrote it

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "parity/parity_bodies.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/growing_file.h"
 #include "platform/program_runner.h"
@@ -50,13 +51,30 @@ struct PartFraming {
   ShortText file_size_text;  // the text's size as the header lines give it
 };
 
+// Where the bodies go as they are cut, for a split with parity: the sink
+// takes every body in part order on the cut's thread, and must outlive
+// the cut. Body 1 begins with the header line vek writes last; so that
+// the sink gets it as it will stand, the cut makes it first from the
+// source (its size, the CRC-32 of its bytes, the name recorded), and the
+// text must end with the same.
+struct BodyFeed {
+  BodySink* sink = nullptr;
+  ShortText source;
+  std::string recorded_name;
+  std::uint64_t size = 0;
+};
+
+// The bytes of the longest body of a text of `layout` cut into parts of
+// `lines_per_part` lines.
+std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part);
+
 class FollowedCut {
  public:
   // Starts following a text of `layout` cut into parts of `lines_per_part`
   // lines; nothing when the current directory can hand over no file or no
   // thread can be started.
   static std::unique_ptr<FollowedCut> Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
-                                            PartFraming framing);
+                                            PartFraming framing, BodyFeed bodies = {});
   FollowedCut(const FollowedCut&) = delete;
   FollowedCut& operator=(const FollowedCut&) = delete;
   // Stops the thread and deletes every part it made that is not kept.
@@ -84,7 +102,7 @@ class FollowedCut {
   void Keep(std::uint32_t number);
 
  private:
-  FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing);
+  FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing, BodyFeed bodies);
 
   void Run();
   void MakePartsWhole();
@@ -92,6 +110,7 @@ class FollowedCut {
   bool CutPart(std::uint32_t number, std::string& buffer);
   bool MakeWhole(std::uint32_t number);
   bool MendFirstLine();
+  bool MakeFirstLine();
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
   std::uint64_t BodyStart(std::uint32_t number) const;
@@ -101,7 +120,9 @@ class FollowedCut {
   const std::uint32_t lines_per_part_;
   const PartFraming framing_;
   const std::uint32_t parts_;
+  const BodyFeed bodies_;
   GrowingFile text_;
+  std::string first_line_;  // made from the source, when bodies are fed
   // Read by the thread alone until it has caught up.
   std::uint64_t sum_ = 0;
   std::string header_as_read_;

@@ -257,9 +257,12 @@ bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_
 // text's layout is known; none of the part names in the folder, so that
 // nothing the split would look at first is written early; room on the
 // disk for the text and the parts side by side, so that the cut cannot
-// take the room the converter needs.
+// take the room the converter needs. With parity, the parity of the first
+// pass is made from the bodies as they are cut, into `parity_parts`; a
+// parity the cut cannot feed leaves the split to the copy.
 std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNames& names, const std::string& chosen,
-                                            const ShortText& addressee, std::uint8_t k) {
+                                            const ShortText& addressee, std::uint8_t k, std::uint32_t parity,
+                                            std::optional<SplitParity>& parity_parts) {
   if (state.block_mode || k < kSmallestFollowedK) return nullptr;
   const std::optional<std::uint64_t> size = FindFileSize(ShortText(chosen));
   if (!size) return nullptr;
@@ -278,8 +281,22 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
   const std::uint64_t needed = 2 * layout->text_size() + parts * kPartRoom + kSpare;
   const std::int64_t free = FreeDiskKilobytes();
   if (free <= 0 || static_cast<std::uint64_t>(free) < needed / 1024) return nullptr;
-  return FollowedCut::Start(*layout, lines_per_part,
-                            PartFraming{addressee, names.main, names.stem, DecimalText(layout->text_size())});
+  const PartFraming framing{addressee, names.main, names.stem, DecimalText(layout->text_size())};
+  if (parity == 0) return FollowedCut::Start(*layout, lines_per_part, framing);
+  const std::uint64_t longest = LongestPartBody(*layout, lines_per_part);
+  // The checksum is not known yet: the widest stands in for it, and the
+  // layout is told again with the real one once it is.
+  const ParityFraming stand_in{addressee, names.main, HexText(0xFFFF, true)};
+  if (PrepareFollowedParity(lines_per_part, static_cast<std::uint32_t>(parts), parity, k, longest, stand_in,
+                            parity_parts) != ParityOutcome::kReady) {
+    return nullptr;
+  }
+  std::unique_ptr<FollowedCut> followed =
+      FollowedCut::Start(*layout, lines_per_part, framing,
+                         BodyFeed{parity_parts->encoder.get(), ShortText(chosen),
+                                  std::string(vek::LastComponent(FileArgument(chosen))), *size});
+  if (!followed) parity_parts.reset();
+  return followed;
 }
 
 // Whether the text the converter wrote is the one the followed cut
@@ -347,13 +364,22 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(09)", "source would be overwritten: " + names.main));
     return false;
   }
-  std::unique_ptr<FollowedCut> followed = StartFollowing(state, names, chosen, addressee, k);
+  // The parity is declared first: the followed cut feeds its encoder, so
+  // the cut goes first.
+  std::optional<SplitParity> parity_parts;
+  std::unique_ptr<FollowedCut> followed = StartFollowing(state, names, chosen, addressee, k, parity, parity_parts);
   std::optional<vek::TextTotals> told;
   if (!Convert(job, names, chosen, locks, converter_missing, told, followed.get())) return false;
   std::optional<std::uint64_t> lines;
   const bool taken = told && TakeTextTotals(report, state, names.text_file, *told, lines);
-  // The cut followed another text than the converter's: what it made goes.
-  if (followed && !(taken && FollowedTheText(*followed, names, *told, lines))) followed.reset();
+  // The cut followed another text than the converter's, or its parity
+  // would be laid out otherwise: what it made goes, its parity too.
+  if (followed && !(taken && FollowedTheText(*followed, names, *told, lines) &&
+                    (!parity_parts || FollowedParityFed(*parity_parts, names.text_file, state.checksum_text) ==
+                                          ParityOutcome::kReady))) {
+    followed.reset();
+    parity_parts.reset();
+  }
   if (!taken && !ScanFile(report, state, names.text_file, lines)) {
     report.LastMessage(FatalMessage("F(02)", "can't read: " + names.text_file));
     return false;
@@ -370,8 +396,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
     report.LastMessage(FatalMessage("F(07)", "too many parts: " + names.text_file));
     return false;
   }
-  std::optional<SplitParity> parity_parts;
-  if (parity > 0 && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
+  if (parity > 0 && !followed && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
   const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->estimated) : 0;
   if (KeepsOtherParts(job, names, parity_count, followed ? state.total_parts + 1 : 1)) return false;
   if (!followed && !OpenInputText(state, names.text_file)) {

@@ -132,6 +132,51 @@ ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines
   return ParityOutcome::kReady;
 }
 
+ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t data_parts, std::uint32_t parity,
+                                    std::uint32_t k, std::uint64_t longest_body, const ParityFraming& framing,
+                                    std::optional<SplitParity>& out) {
+  if (k < kSmallestParityK) return ParityOutcome::kDoesNotFit;
+  if (longest_body > kLongestBody) return ParityOutcome::kDoesNotFit;
+  ParityFraming carried = framing;
+  carried.main_name = TrailerCarriedName(framing.checksum_text, data_parts, framing.main_name);
+  const std::optional<ParityLayout> layout =
+      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(longest_body), k, carried);
+  if (!layout) return ParityOutcome::kDoesNotFit;
+  try {
+    out.emplace();
+    SplitParity& p = *out;
+    p.framing = carried;
+    p.lines_per_part = lines_per_part;
+    p.data_parts = data_parts;
+    p.parity = parity;
+    p.k = k;
+    p.estimated = *layout;
+    p.layout = *layout;
+    p.passes = ParityPasses(p.layout, ParityMemoryBudget());
+    p.encoder = std::make_unique<ParityEncoder>(p.layout, p.passes.front().first, p.passes.front().second);
+  } catch (const std::bad_alloc&) {
+    out.reset();
+    return ParityOutcome::kOutOfMemory;
+  }
+  return ParityOutcome::kReady;
+}
+
+ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, const ShortText& checksum_text) {
+  ParityFraming carried = p.framing;
+  carried.checksum_text = checksum_text;
+  carried.main_name = TrailerCarriedName(checksum_text, p.data_parts, p.framing.main_name);
+  const std::uint32_t longest = p.layout.longest_body;
+  if (ChooseParityLayout(p.data_parts, p.parity, longest, p.k, carried) != p.layout) return ParityOutcome::kDoesNotFit;
+  p.framing = carried;
+  auto reader = std::make_unique<RawReader>();
+  if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
+  p.reader = std::move(reader);
+  std::promise<EncodedBodies> fed;
+  fed.set_value(EncodedBodies{ParityOutcome::kReady, p.data_parts});
+  p.encoding = fed.get_future();
+  return ParityOutcome::kReady;
+}
+
 bool WriteSplitParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& block_file,
                       const ShortText& text_file) {
   JobReport& report = job.report;
