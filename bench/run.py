@@ -21,8 +21,9 @@ What is measured:
   - the split and recover jobs, K = 60 beside K = 255, against
     `base64 -w 76 | split` and `cat PARTS | base64 -d`, on the disk and on
     a tmpfs (mounted by this script when it runs as root, otherwise
-    reported as skipped), each beside the floor of its way, and the split
-    beside the floor of a cut that follows vek's text as it is written;
+    reported as skipped), each beside the floor of its way (for the split,
+    a cut that follows vek's text as it is written), and the split also
+    beside the floor of the way it went before (vek, then the copy);
   - the same split in the full-screen program on a pseudo-terminal;
   - a split with standard error on a pseudo-terminal against the same
     split with standard error to a file;
@@ -348,12 +349,12 @@ def bench_scan(tools, top, size_mib, runs, vek_runs):
 
 def bench_jobs(tools, place, where, size_mib, runs):
     """The split and the recover against their references, and against the
-    floor of the way they go: for the split vek, then the body lines copied
-    into part files as the split moves them (bench/copy_range.c), then the
-    text removed; for the recover every part file read, a text of the same
-    size written, and vek turning the text back. Beside the split's floor
-    stands that of a cut that follows vek's text as it is written
-    (bench/follow_cut.c), which needs no second pass over the text."""
+    floor of the way they go: for the split a cut that follows vek's text
+    as it is written (bench/follow_cut.c), with no second pass over the
+    text; for the recover every part file read, a text of the same size
+    written, and vek turning the text back. Beside the split's floor stands
+    that of the way it went before: vek, then the body lines copied into
+    part files (bench/copy_range.c), then the text removed."""
     top = os.path.join(place, f"jobs-{size_mib}")
     ref_dir, floor_dir, follow_dir, decode_dir = folders(top, "ref", "floor", "follow", "decode")
     source = os.path.join(top, "data.bin")
@@ -376,10 +377,10 @@ def bench_jobs(tools, place, where, size_mib, runs):
         goal = {"disk": 1.0, "tmpfs": 1.3}[where] if at_256 else None
         print_pair(f"split {size_mib} MiB K={k} vs base64 | split", split, ref, goal,
                    f"split on the {where}, {size_mib} MiB K={k}, vs base64 -w 76 | split")
-        print_pair(f"  its floor (vek, then the copy) vs base64 | split", floor, ref)
-        print_pair(f"  split vs its floor", split, floor)
-        print_pair(f"  floor of a cut following vek vs base64 | split", follow, ref)
-        print_pair(f"  split vs the floor of a cut following vek", split, follow)
+        print_pair(f"  its floor (a cut following vek) vs base64 | split", follow, ref)
+        print_pair(f"  split vs its floor", split, follow)
+        print_pair(f"  floor of the copy after vek vs base64 | split", floor, ref)
+        print_pair(f"  split vs the floor of the copy after vek", split, floor)
         for name in os.listdir(send):
             shutil.copy(os.path.join(send, name), receive)
         out = os.path.join(top, "ref.out")
