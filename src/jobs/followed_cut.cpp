@@ -129,15 +129,19 @@ std::string FollowedCut::Prefix(std::uint32_t number) const {
 }
 
 void FollowedCut::Run() {
-  const bool cut = CutAll();
+  bool cut = false;
+  try {
+    cut = CutAll();
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the cut fails, and the split cuts NAME.VEK itself.
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   if (cut) {
     caught_up_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return trailer_checksum_ || stop_.load(std::memory_order_relaxed); });
-    whole_.assign(parts_ + 1, false);
     lock.unlock();
-    if (!stop_.load(std::memory_order_relaxed) && MendFirstLine()) {
+    if (!stop_.load(std::memory_order_relaxed) && MakeReadyForTrailers()) {
       // A trailer is an open, a write and a close of its own: a few
       // threads side by side take the parts in turn.
       constexpr unsigned kMoreThreads = 3;
@@ -148,6 +152,7 @@ void FollowedCut::Run() {
         }
       } catch (const std::system_error&) {
         // As many as could be had.
+      } catch (const std::bad_alloc&) {
       }
       MakePartsWhole();
       for (std::thread& thread : more) thread.join();
@@ -156,6 +161,18 @@ void FollowedCut::Run() {
   }
   ended_ = true;
   changed_.notify_all();
+}
+
+// The parts' flags, and part 1 mended; false when either fails.
+bool FollowedCut::MakeReadyForTrailers() noexcept {
+  try {
+    std::vector<bool> whole(parts_ + 1, false);
+    std::lock_guard<std::mutex> lock(mutex_);
+    whole_.swap(whole);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return MendFirstLine();
 }
 
 void FollowedCut::MakePartsWhole() {
@@ -258,20 +275,29 @@ bool FollowedCut::MakeFirstLine() {
 
 // Part 1's first body line is the header line as the converter wrote it
 // again at its end.
-bool FollowedCut::MendFirstLine() {
-  std::string header(layout_.header_length, '\0');
-  if (!text_.ReadAt(0, header.data(), header.size())) return false;
-  RawWriter out;
-  return out.OpenExisting(PartName(1).str()) && out.WriteAt(Prefix(1).size(), header.data(), header.size()) &&
-         out.Close();
+bool FollowedCut::MendFirstLine() noexcept {
+  try {
+    std::string header(layout_.header_length, '\0');
+    if (!text_.ReadAt(0, header.data(), header.size())) return false;
+    RawWriter out;
+    return out.OpenExisting(PartName(1).str()) && out.WriteAt(Prefix(1).size(), header.data(), header.size()) &&
+           out.Close();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
-bool FollowedCut::MakeWhole(std::uint32_t number) {
-  std::string trailer;
-  AddLine(trailer, TrailerLine(*trailer_checksum_, number, parts_, framing_.main));
-  if (!framing_.addressee.empty()) trailer += "\r\n/EX\r\n";
-  RawWriter out;
-  return out.OpenAppend(PartName(number).str()) && out.Write(trailer.data(), trailer.size()) && out.Close();
+// Out of memory, too, a part is not made whole: the threads may not throw.
+bool FollowedCut::MakeWhole(std::uint32_t number) noexcept {
+  try {
+    std::string trailer;
+    AddLine(trailer, TrailerLine(*trailer_checksum_, number, parts_, framing_.main));
+    if (!framing_.addressee.empty()) trailer += "\r\n/EX\r\n";
+    RawWriter out;
+    return out.OpenAppend(PartName(number).str()) && out.Write(trailer.data(), trailer.size()) && out.Close();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace dovetrax

@@ -108,8 +108,9 @@ class FollowedCut {
   void MakePartsWhole();
   bool CutAll();
   bool CutPart(std::uint32_t number, std::string& buffer);
-  bool MakeWhole(std::uint32_t number);
-  bool MendFirstLine();
+  bool MakeReadyForTrailers() noexcept;
+  bool MakeWhole(std::uint32_t number) noexcept;
+  bool MendFirstLine() noexcept;
   bool MakeFirstLine();
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
