@@ -55,18 +55,16 @@ ShortText FileOf(const ShortText& stem, PartKind kind, std::uint32_t number) {
   return kind == PartKind::kData ? PartFileName(stem, number) : ParityFileName(stem, number);
 }
 
-void RemovePast(const ShortText& stem, PartKind kind, std::uint32_t last) {
+void RemovePast(const FolderNames* folder, const ShortText& stem, PartKind kind, std::uint32_t last) {
   for (std::uint32_t number = last + 1; number <= kMostParts; ++number) {
     const ShortText file = FileOf(stem, kind, number);
-    if (!FileExists(file)) return;
+    if ((folder != nullptr && !folder->MayHold(file.view())) || !FileExists(file)) return;
     if (FirstPartOwner(file, kind)) DeleteFile(file);
   }
 }
 
 // The files of one kind this split writes (1 to `count`) or removes (past
 // `count`, up to the first that is absent) that hold another file's part.
-// The folder is read once: of thousands of part names, only those it holds
-// are looked at on the disk.
 void AddOtherFiles(const FolderNames& folder, const ShortText& stem, const ShortText& main_name, PartKind kind,
                    std::uint32_t first, std::uint32_t count, std::vector<ShortText>& files) {
   for (std::uint32_t number = first; number <= kMostParts; ++number) {
@@ -82,18 +80,18 @@ void AddOtherFiles(const FolderNames& folder, const ShortText& stem, const Short
 
 }  // namespace
 
-std::vector<ShortText> PartsOfOtherFiles(const ShortText& stem, const ShortText& main_name, std::uint32_t parts,
-                                         std::uint32_t parity_parts, std::uint32_t first_part) {
+std::vector<ShortText> PartsOfOtherFiles(const FolderNames& folder, const ShortText& stem, const ShortText& main_name,
+                                         std::uint32_t parts, std::uint32_t parity_parts, std::uint32_t first_part) {
   std::vector<ShortText> files;
-  const FolderNames folder;
   AddOtherFiles(folder, stem, main_name, PartKind::kData, first_part, parts, files);
   AddOtherFiles(folder, stem, main_name, PartKind::kParity, 1, parity_parts, files);
   return files;
 }
 
-void RemovePartsPast(const ShortText& stem, std::uint32_t parts, std::uint32_t parity_parts) {
-  RemovePast(stem, PartKind::kData, parts);
-  RemovePast(stem, PartKind::kParity, parity_parts);
+void RemovePartsPast(const FolderNames* folder, const ShortText& stem, std::uint32_t parts,
+                     std::uint32_t parity_parts) {
+  RemovePast(folder, stem, PartKind::kData, parts);
+  RemovePast(folder, stem, PartKind::kParity, parity_parts);
 }
 
 ShortText OtherFilesMessage(const std::vector<ShortText>& files) {

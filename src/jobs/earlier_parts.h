@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/files/folder_names.h"
 #include "text/short_text.h"
 
 namespace dovetrax {
@@ -17,15 +18,20 @@ namespace dovetrax {
 // part belongs to another file than `main_name`: its trailer, or a parity
 // part's header, names another file, in any letter case. The data parts
 // are looked at from number `first_part` on (those before it are the
-// split's own already).
-std::vector<ShortText> PartsOfOtherFiles(const ShortText& stem, const ShortText& main_name, std::uint32_t parts,
-                                         std::uint32_t parity_parts, std::uint32_t first_part = 1);
+// split's own already). `folder` is the current directory as read before
+// the split wrote any of its parts: of thousands of part names, only those
+// it holds are looked at on the disk.
+std::vector<ShortText> PartsOfOtherFiles(const FolderNames& folder, const ShortText& stem, const ShortText& main_name,
+                                         std::uint32_t parts, std::uint32_t parity_parts, std::uint32_t first_part = 1);
 
 // Removes NAME.!k for k above `parts` and NAME.!Pj for j above
 // `parity_parts`, each only when it holds a part (a header and a
 // trailer, or a parity part's header and end line), up to the first number
-// that is absent; a file there that holds no part stays.
-void RemovePartsPast(const ShortText& stem, std::uint32_t parts, std::uint32_t parity_parts);
+// that is absent; a file there that holds no part stays. `folder`, when
+// given, is the directory as read before the split wrote any part: a name
+// it does not hold is not looked for on the disk.
+void RemovePartsPast(const FolderNames* folder, const ShortText& stem, std::uint32_t parts,
+                     std::uint32_t parity_parts);
 
 // The message for PartsOfOtherFiles: the files named, as many as fit.
 ShortText OtherFilesMessage(const std::vector<ShortText>& files);

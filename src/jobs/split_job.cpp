@@ -116,10 +116,9 @@ PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
 
 // Runs the part loop; false after a failure, whose message is shown. A
 // termination signal ends it between two parts.
-bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee) {
+bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee, const FolderNames& folder) {
   JobState& state = job.state;
   JobReport& report = job.report;
-  const FolderNames folder;
   const PartJob part_job{job, names, addressee, folder};
   while (!state.end_of_input) {
     if (report.StopRequested()) return false;
@@ -243,10 +242,11 @@ bool Convert(JobRun& job, const SplitNames& names, const std::string& chosen, Te
 // The part files of this split that hold parts of another file are named,
 // and the split goes no further, unless the job may replace them. The
 // data parts before `first_part` are the split's own already.
-bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_parts, std::uint32_t first_part) {
+bool KeepsOtherParts(JobRun& job, const FolderNames& folder, const SplitNames& names, std::uint32_t parity_parts,
+                     std::uint32_t first_part) {
   if (job.replace_other_parts || job.state.block_mode) return false;
   const std::vector<ShortText> others =
-      PartsOfOtherFiles(names.stem, names.main, job.state.total_parts, parity_parts, first_part);
+      PartsOfOtherFiles(folder, names.stem, names.main, job.state.total_parts, parity_parts, first_part);
   if (others.empty()) return false;
   job.report.LastMessage(OtherFilesMessage(others));
   return true;
@@ -260,9 +260,11 @@ bool KeepsOtherParts(JobRun& job, const SplitNames& names, std::uint32_t parity_
 // take the room the converter needs. With parity, the parity of the first
 // pass is made from the bodies as they are cut, into `parity_parts`; a
 // parity the cut cannot feed leaves the split to the copy.
+// `folder` is read for it: the folder before any of the parts is written.
 std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNames& names, const std::string& chosen,
                                             const ShortText& addressee, std::uint8_t k, std::uint32_t parity,
-                                            std::optional<SplitParity>& parity_parts) {
+                                            std::optional<SplitParity>& parity_parts,
+                                            std::optional<FolderNames>& folder) {
   if (state.block_mode || k < kSmallestFollowedK) return nullptr;
   const std::optional<std::uint64_t> size = FindFileSize(ShortText(chosen));
   if (!size) return nullptr;
@@ -272,9 +274,9 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
   const std::uint32_t lines_per_part = kLinesPerKilobyte * k;
   const std::uint64_t parts = PartsFor(layout->lines(), lines_per_part);
   if (parts > kMostParts) return nullptr;
-  const FolderNames folder;
+  folder.emplace();
   for (std::uint32_t number = 1; number <= parts; ++number) {
-    if (folder.MayHold(PartFileName(names.stem, number).view())) return nullptr;
+    if (folder->MayHold(PartFileName(names.stem, number).view())) return nullptr;
   }
   constexpr std::uint64_t kPartRoom = 8 * 1024;
   constexpr std::uint64_t kSpare = 1024 * 1024;
@@ -367,7 +369,10 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   // The parity is declared first: the followed cut feeds its encoder, so
   // the cut goes first.
   std::optional<SplitParity> parity_parts;
-  std::unique_ptr<FollowedCut> followed = StartFollowing(state, names, chosen, addressee, k, parity, parity_parts);
+  // The folder before any part of this split is written.
+  std::optional<FolderNames> folder;
+  std::unique_ptr<FollowedCut> followed =
+      StartFollowing(state, names, chosen, addressee, k, parity, parity_parts, folder);
   std::optional<vek::TextTotals> told;
   if (!Convert(job, names, chosen, locks, converter_missing, told, followed.get())) return false;
   std::optional<std::uint64_t> lines;
@@ -398,7 +403,9 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   }
   if (parity > 0 && !followed && !PrepareParity(job, names, addressee, k, parity, parity_parts)) return false;
   const std::uint32_t parity_count = parity_parts ? ParityParts(parity_parts->estimated) : 0;
-  if (KeepsOtherParts(job, names, parity_count, followed ? state.total_parts + 1 : 1)) return false;
+  // The copy looks at the folder as the converter left it.
+  if (!followed) folder.emplace();
+  if (KeepsOtherParts(job, *folder, names, parity_count, followed ? state.total_parts + 1 : 1)) return false;
   if (!followed && !OpenInputText(state, names.text_file)) {
     report.LastMessage(FatalMessage("F(03)", "can't read: " + names.text_file));
     return false;
@@ -406,7 +413,8 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   state.end_of_input = false;
   state.line_counter = 0;
   report.ClearLineNumber();
-  const bool cut = followed ? TellFollowedParts(job, names, *followed, *lines) : CutParts(job, names, addressee);
+  const bool cut =
+      followed ? TellFollowedParts(job, names, *followed, *lines) : CutParts(job, names, addressee, *folder);
   if (state.input.is_open()) state.input.Close();
   if (!cut || report.StopRequested()) return false;
   if (parity_parts && !WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file)) {
@@ -414,7 +422,10 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   }
   // What an earlier split into more parts left after these goes.
   if (!state.block_mode) {
-    RemovePartsPast(names.stem, state.total_parts, parity_parts ? ParityParts(parity_parts->layout) : 0);
+    // Past the set, the followed cut answers from the folder it read before
+    // any part was written; the copy looks on the disk.
+    RemovePartsPast(followed ? &*folder : nullptr, names.stem, state.total_parts,
+                    parity_parts ? ParityParts(parity_parts->layout) : 0);
   }
   return true;
 }
