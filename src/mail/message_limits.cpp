@@ -277,7 +277,9 @@ class LimitedCopy {
                : lower_name == "content-transfer-encoding" ? Watched::kEncoding
                                                            : Watched::kNone;
     name_ = name;
-    value_ = watched_ != Watched::kNone ? std::string(text.substr(name.size() + 1, kLongestValueKept)) : std::string();
+    const std::string_view value = text.substr(name.size() + 1);
+    value_ = watched_ != Watched::kNone ? std::string(value.substr(0, kLongestValueKept)) : std::string();
+    value_cut_ = !whole || value.size() > kLongestValueKept;
   }
 
   // A continued line of the field in hand, kept while the field and the
@@ -295,8 +297,9 @@ class LimitedCopy {
     }
     field_bytes_ += size;
     header_bytes_ += size;
-    if (watched_ != Watched::kNone && value_.size() < kLongestValueKept) {
-      value_ += text.substr(0, kLongestValueKept - value_.size());
+    if (watched_ != Watched::kNone) {
+      if (value_.size() + text.size() > kLongestValueKept) value_cut_ = true;
+      if (value_.size() < kLongestValueKept) value_ += text.substr(0, kLongestValueKept - value_.size());
     }
   }
 
@@ -310,7 +313,9 @@ class LimitedCopy {
     const Watched watched = watched_;
     watched_ = Watched::kNone;
     if (watched == Watched::kNone || !field_kept_) return;
-    if (!FieldKeepsMessageAsItLies(name_, value_)) as_it_lies_ = false;
+    // What lies beyond the part of the value kept is not looked at: the
+    // parser may find a parameter there that asks for decoding.
+    if (value_cut_ || !FieldKeepsMessageAsItLies(name_, value_)) as_it_lies_ = false;
     if (watched != Watched::kType) return;
     const std::string lower = AsciiLowered(value_);
     const std::size_t start = lower.find_first_not_of(" \t");
@@ -380,6 +385,7 @@ class LimitedCopy {
   Watched watched_ = Watched::kNone;
   std::string name_;
   std::string value_;
+  bool value_cut_ = false;  // value_ holds only the start of the value
   // The message in hand.
   bool begun_;
   bool as_it_lies_ = true;

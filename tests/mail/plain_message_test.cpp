@@ -2,15 +2,18 @@
 // for it to be parsed.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "mail/plain_message.h"
 
 namespace dovetrax {
 namespace {
 
 TEST(PlainMessageTest, OnlyFieldsThatAskForDecodingSendAMessageToTheParser) {
+  using namespace std::string_view_literals;
   struct Case {
     const char* name;
-    const char* value;
+    std::string_view value;
     bool as_it_lies;
   };
   const Case cases[] = {
@@ -37,6 +40,18 @@ TEST(PlainMessageTest, OnlyFieldsThatAskForDecodingSendAMessageToTheParser) {
       {"Content-Type", " message/rfc822", false},
       {"Content-Type", " application/octet-stream", false},
       {"Content-Type", "", false},
+      // Only the plain form of the value is read here: in any other, the
+      // parser may find format=flowed where this reader would not.
+      {"Content-Type", " text/plain; charset=\"utf-8\"; name=\"notes (1).txt\";", true},
+      {"Content-Type", " text/plain; format=flowed\0\0"sv, false},
+      {"Content-Type", " text/plain; format=flowed\x01", false},
+      {"Content-Type", " text/plain; format*=flowed", false},
+      {"Content-Type", " text/plain; format*0=flo; format*1=wed", false},
+      {"Content-Type", " text/plain; format=(soft breaks)flowed", false},
+      {"Content-Type", " text/plain; format==?us-ascii?q?flowed?=", false},
+      {"Content-Type", " text/plain; format=\"=?us-ascii?q?flowed?=\"", false},
+      {"Content-Type", " text/plain; (a comment) charset=us-ascii", false},
+      {"Content-Type", " text/plain;; charset=us-ascii", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FieldKeepsMessageAsItLies(c.name, c.value), c.as_it_lies) << c.name << ":" << c.value;

@@ -242,6 +242,28 @@ TEST_F(ReadableTextTest, MailThatAsksForNoDecodingIsReadAsItLies) {
   }
 }
 
+// A Content-Type that the parser reads as flowed sends the message to it,
+// whatever the field seems to say at a first look: a NUL ends the value
+// for the parser, and a parameter may lie beyond the part of a long value
+// that is looked at.
+TEST_F(ReadableTextTest, FlowedTextIsParsedHoweverItsFieldIsWritten) {
+  const std::string body = "\n\n=== Dovetrax(tm) ver 7.0 \nCRC: 0x1\n";
+  const std::string flowed = "Content-Type: text/plain; format=flowed";
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"NULs after the type", flowed + std::string(3, '\0') + body},
+      {"a long parameter first", "Content-Type: text/plain; x=" + std::string(5000, 'a') + "; format=flowed" + body},
+  };
+  for (const Case& c : cases) {
+    const Decoded decoded = Decode(c.bytes);
+    EXPECT_FALSE(decoded.as_it_is) << c.what;
+    EXPECT_EQ(decoded.text, "=== Dovetrax(tm) ver 7.0 CRC: 0x1\n\n") << c.what;
+  }
+}
+
 // A mailbox is parsed while its text is read: a reader that stops early
 // and closes its end lets the parsing end too, and one that reads on gets
 // every message's text in order.
