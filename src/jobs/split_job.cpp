@@ -114,6 +114,17 @@ PartOutcome WritePart(const PartJob& part, const ShortText& destination) {
   return out.Close() ? PartOutcome::kWritten : PartOutcome::kWriteFailed;
 }
 
+// The next part, told as it begins; its name.
+ShortText TellNextPart(JobRun& job, const SplitNames& names) {
+  JobState& state = job.state;
+  ++state.part_number;
+  const ShortText part_name = PartFileName(names.stem, state.part_number);
+  job.report.State("Dividing VEK file    ");
+  job.report.PartFile(state.part_number, part_name);
+  job.report.TotalParts(state.total_parts);
+  return part_name;
+}
+
 // Runs the part loop; false after a failure, whose message is shown. A
 // termination signal ends it between two parts.
 bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee, const FolderNames& folder) {
@@ -122,11 +133,7 @@ bool CutParts(JobRun& job, const SplitNames& names, const ShortText& addressee, 
   const PartJob part_job{job, names, addressee, folder};
   while (!state.end_of_input) {
     if (report.StopRequested()) return false;
-    ++state.part_number;
-    const ShortText part_name = PartFileName(names.stem, state.part_number);
-    report.State("Dividing VEK file    ");
-    report.PartFile(state.part_number, part_name);
-    report.TotalParts(state.total_parts);
+    const ShortText part_name = TellNextPart(job, names);
     const ShortText& destination = state.block_mode ? names.block_file : part_name;
     switch (WritePart(part_job, destination)) {
       case PartOutcome::kWritten:
@@ -324,11 +331,7 @@ bool TellFollowedParts(JobRun& job, const SplitNames& names, FollowedCut& follow
   std::uint64_t left = lines;
   while (state.part_number < state.total_parts) {
     if (report.StopRequested()) return false;
-    ++state.part_number;
-    const ShortText part_name = PartFileName(names.stem, state.part_number);
-    report.State("Dividing VEK file    ");
-    report.PartFile(state.part_number, part_name);
-    report.TotalParts(state.total_parts);
+    const ShortText part_name = TellNextPart(job, names);
     if (!followed.WaitForPart(state.part_number)) {
       report.LastMessage(FatalMessage("F(03)", "can't write: " + part_name));
       return false;

@@ -63,6 +63,41 @@ auto Started(Work work) {
   }
 }
 
+// What a split's parity is made by: the framing as the parity parts carry
+// it and the layout told from the longest body (or its estimate).
+struct ParitySetting {
+  ParityFraming carried;
+  ParityLayout layout;
+  std::uint32_t lines_per_part = 0;
+  std::uint32_t data_parts = 0;
+  std::uint32_t parity = 0;
+  std::uint32_t k = 0;
+};
+
+std::optional<ParitySetting> ChooseSetting(std::uint32_t lines_per_part, std::uint32_t data_parts,
+                                           std::uint32_t parity, std::uint32_t k, std::uint64_t longest,
+                                           const ParityFraming& framing) {
+  ParitySetting setting{framing, {}, lines_per_part, data_parts, parity, k};
+  setting.carried.main_name = TrailerCarriedName(framing.checksum_text, data_parts, framing.main_name);
+  const std::optional<ParityLayout> layout =
+      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(longest), k, setting.carried);
+  if (!layout) return std::nullopt;
+  setting.layout = *layout;
+  return setting;
+}
+
+// The parity of the setting, in `out`; its layout the estimated one.
+SplitParity& Emplace(const ParitySetting& setting, std::optional<SplitParity>& out) {
+  SplitParity& p = out.emplace();
+  p.framing = setting.carried;
+  p.lines_per_part = setting.lines_per_part;
+  p.data_parts = setting.data_parts;
+  p.parity = setting.parity;
+  p.k = setting.k;
+  p.estimated = setting.layout;
+  return p;
+}
+
 // Writes the parity parts of one pass.
 bool WritePass(JobRun& job, SplitParity& parity, std::uint32_t first, std::uint32_t end, const ShortText& stem,
                const ShortText& block_file) {
@@ -106,22 +141,12 @@ ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines
   const std::uint64_t full = data_parts > 1 ? std::uint64_t{lines_per_part} * (vek::kBodyLineChars + 2) : 0;
   const std::uint64_t estimate = std::max(*first, full);
   if (estimate > kLongestBody) return ParityOutcome::kDoesNotFit;
-  ParityFraming carried = framing;
-  carried.main_name = TrailerCarriedName(framing.checksum_text, data_parts, framing.main_name);
-  const std::optional<ParityLayout> layout =
-      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(estimate), k, carried);
-  if (!layout) return ParityOutcome::kDoesNotFit;
+  const std::optional<ParitySetting> setting = ChooseSetting(lines_per_part, data_parts, parity, k, estimate, framing);
+  if (!setting) return ParityOutcome::kDoesNotFit;
   try {
     auto reader = std::make_unique<RawReader>();
     if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
-    out.emplace();
-    SplitParity& p = *out;
-    p.framing = carried;
-    p.lines_per_part = lines_per_part;
-    p.data_parts = data_parts;
-    p.parity = parity;
-    p.k = k;
-    p.estimated = *layout;
+    SplitParity& p = Emplace(*setting, out);
     p.reader = std::move(reader);
     SplitParity* shared = &p;
     p.encoding = Started([shared] { return MeasureAndEncode(*shared); });
@@ -137,21 +162,12 @@ ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t 
                                     std::optional<SplitParity>& out) {
   if (k < kSmallestParityK) return ParityOutcome::kDoesNotFit;
   if (longest_body > kLongestBody) return ParityOutcome::kDoesNotFit;
-  ParityFraming carried = framing;
-  carried.main_name = TrailerCarriedName(framing.checksum_text, data_parts, framing.main_name);
-  const std::optional<ParityLayout> layout =
-      ChooseParityLayout(data_parts, parity, static_cast<std::uint32_t>(longest_body), k, carried);
-  if (!layout) return ParityOutcome::kDoesNotFit;
+  const std::optional<ParitySetting> setting =
+      ChooseSetting(lines_per_part, data_parts, parity, k, longest_body, framing);
+  if (!setting) return ParityOutcome::kDoesNotFit;
   try {
-    out.emplace();
-    SplitParity& p = *out;
-    p.framing = carried;
-    p.lines_per_part = lines_per_part;
-    p.data_parts = data_parts;
-    p.parity = parity;
-    p.k = k;
-    p.estimated = *layout;
-    p.layout = *layout;
+    SplitParity& p = Emplace(*setting, out);
+    p.layout = p.estimated;
     p.passes = ParityPasses(p.layout, ParityMemoryBudget());
     p.encoder = std::make_unique<ParityEncoder>(p.layout, p.passes.front().first, p.passes.front().second);
   } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/temporary_file.h"
 #include "vek/text_handover.h"
 
@@ -142,18 +143,9 @@ long ReadFull(int fd, std::uint8_t* data, std::size_t size, int& error) {
 }
 
 bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, long offset, int& error) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    data += n;
-    offset += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (dovetrax::WriteAllAt(fd, data, size, static_cast<std::uint64_t>(offset))) return true;
+  error = errno;
+  return false;
 }
 
 TempFile::~TempFile() { Discard(); }

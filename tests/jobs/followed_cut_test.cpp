@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "jobs/fixtures/job_harness.h"
+#include "jobs/fixtures/watched_report.h"
 #include "jobs/split_job.h"
-#include "status/status_window_report.h"
 
 namespace dovetrax {
 namespace {
@@ -31,26 +31,6 @@ std::string Bytes(std::size_t size, unsigned seed) {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed + (i >> 7)) & 0xFF);
   return bytes;
 }
-
-// The status window's report that keeps each message and can ask the job
-// to stop once a part is told.
-class StoppingReport : public StatusWindowReport {
- public:
-  using StatusWindowReport::StatusWindowReport;
-  void Message(MessageLine line, const ShortText& text) override {
-    messages.push_back(text.str());
-    StatusWindowReport::Message(line, text);
-  }
-  void PartFile(std::uint32_t number, const ShortText& name) override {
-    if (number == stop_after_part) stop = true;
-    StatusWindowReport::PartFile(number, name);
-  }
-  bool StopRequested() override { return stop; }
-
-  std::vector<std::string> messages;
-  std::uint32_t stop_after_part = 0;
-  bool stop = false;
-};
 
 class FollowedCutTest : public JobHarness {
  protected:
@@ -145,7 +125,7 @@ TEST_F(FollowedCutTest, AConverterThatFailsAfterWritingLeavesNoPart) {
 
 TEST_F(FollowedCutTest, AStopWhileThePartsAreToldKeepsThoseTold) {
   Converter("");
-  StoppingReport report(kit_, cursor_);
+  WatchedReport report(kit_, cursor_);
   JobRun run{report, state_, job_.program_folder};
   report.stop_after_part = 2;
   fs::create_directories(Root("stopped"));

@@ -16,6 +16,7 @@
 #include "jobs/fixtures/job_harness.h"
 #include "jobs/fixtures/message_report.h"
 #include "jobs/fixtures/part_texts.h"
+#include "jobs/fixtures/watched_report.h"
 #include "jobs/split_job.h"
 #include "status/status_window_report.h"
 
@@ -410,34 +411,6 @@ TEST_F(SplitJobTest, RealConverterTextSurvivesTheCutUnchanged) {
     EXPECT_LE(fs::file_size("DEMO.!" + std::to_string(i)), 2u * 1024u);
   }
 }
-
-// The status window's report that also keeps each message whole, and can
-// ask the job to stop or run out of memory at a chosen moment.
-class WatchedReport : public StatusWindowReport {
- public:
-  using StatusWindowReport::StatusWindowReport;
-  void Message(MessageLine line, const ShortText& text) override {
-    messages.push_back(text.str());
-    StatusWindowReport::Message(line, text);
-  }
-  void PartFile(std::uint32_t number, const ShortText& name) override {
-    if (number == stop_after_part) stop = true;
-    failing = number == fail_in_part;
-    StatusWindowReport::PartFile(number, name);
-  }
-  // Told every few thousand lines, in the middle of a part.
-  void LineNumber(std::uint64_t) override {
-    if (failing) throw std::bad_alloc();
-  }
-  Console* LineNumberScreen() override { return nullptr; }
-  bool StopRequested() override { return stop; }
-
-  std::vector<std::string> messages;
-  std::uint32_t stop_after_part = 0;
-  std::uint32_t fail_in_part = 0;
-  bool stop = false;
-  bool failing = false;
-};
 
 // A part of another split, as it lies in a part file.
 std::string OldPart(const std::string& main_name, int part, int total) {

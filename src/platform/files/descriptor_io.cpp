@@ -31,6 +31,34 @@ long ReadSome(int fd, char* buffer, std::size_t capacity) {
   return static_cast<long>(got);
 }
 
+bool ReadAllAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    buffer += got;
+    offset += static_cast<std::uint64_t>(got);
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteAllAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset) {
+  const char* next = static_cast<const char*>(bytes);
+  while (size > 0) {
+    const ssize_t wrote = ::pwrite(fd, next, size, static_cast<off_t>(offset));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      if (wrote == 0) errno = EIO;
+      return false;
+    }
+    next += wrote;
+    offset += static_cast<std::uint64_t>(wrote);
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
 bool CopyToEnd(int in, int out) {
   std::vector<char> buffer(1 << 16);
   while (true) {

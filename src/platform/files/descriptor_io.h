@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace dovetrax {
 
@@ -13,6 +14,12 @@ bool WriteAll(int fd, const void* bytes, std::size_t count);
 
 // Reads up to `capacity` bytes; -1 on an error.
 long ReadSome(int fd, char* buffer, std::size_t capacity);
+
+// Reads exactly `size` bytes from `offset`; false when they are not all
+// there or on an error.
+bool ReadAllAt(int fd, char* buffer, std::size_t size, std::uint64_t offset);
+// Writes all `size` bytes at `offset`; false on an error.
+bool WriteAllAt(int fd, const void* bytes, std::size_t size, std::uint64_t offset);
 
 // Copies descriptor `in` to its end into `out`; false on an error, with
 // errno saying why.

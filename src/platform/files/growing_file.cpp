@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/files/descriptor_io.h"
 #include "platform/files/temporary_file.h"
 
 namespace dovetrax {
@@ -68,15 +69,7 @@ bool GrowingFile::WaitFor(std::uint64_t end) {
 }
 
 bool GrowingFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
-  while (size > 0) {
-    const ssize_t n = pread(fd_, buffer, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer += n;
-    offset += static_cast<std::uint64_t>(n);
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return ReadAllAt(fd_, buffer, size, offset);
 }
 
 void GrowingFile::WriterDone() {

@@ -30,16 +30,7 @@ long RawReader::Read(char* buffer, std::size_t capacity) {
 }
 
 bool RawReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
-  while (size > 0) {
-    if (fd_ < 0) return false;
-    const ssize_t got = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer += got;
-    offset += static_cast<std::uint64_t>(got);
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
+  return fd_ >= 0 && ReadAllAt(fd_, buffer, size, offset);
 }
 
 bool RawReader::Rewind() { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0; }

@@ -43,19 +43,8 @@ bool RawWriter::Write(const void* bytes, std::size_t size) {
 
 bool RawWriter::WriteAt(std::uint64_t offset, const void* bytes, std::size_t size) {
   if (fd_ < 0 || failed_) return false;
-  const char* at = static_cast<const char*>(bytes);
-  while (size > 0) {
-    const ssize_t n = pwrite(fd_, at, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      return false;
-    }
-    at += n;
-    offset += static_cast<std::uint64_t>(n);
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (!WriteAllAt(fd_, bytes, size, offset)) failed_ = true;
+  return !failed_;
 }
 
 bool RawWriter::Close() {
