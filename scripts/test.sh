@@ -23,9 +23,14 @@
 #
 # The three builds run side by side, each configured, built and tested on
 # its own, with its output in its folder's test-run.log: one build's tests
-# run while another still compiles. A line for each step says how far each
-# build is; at the end the logs follow one after the other, each between
-# lines that name its build, and the status fails when any build failed.
+# run while another still compiles. The sanitizer build compiles at a
+# lower priority (nice 10), so that the other two have the processors first
+# and start their tests early: the run through Postfix holds the machine's
+# Postfix, so the three builds' runs of it go one after the other, and the
+# sanitizer build's comes last in any case. Its tests run at the usual
+# priority. A line for each step says how far each build is; at the end
+# the logs follow one after the other, each between lines that name its
+# build, and the status fails when any build failed.
 # A single build (DOVETRAX_TEST_BUILDS=gcc) writes its output as it goes.
 #
 # DOVETRAX_TEST_BUILDS names the builds to run (all three when unset;
@@ -45,8 +50,10 @@ export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-# Sets dir and args (the configure arguments) for the build NAME.
+# Sets dir and args (the configure arguments) for the build NAME, and
+# build_nice, the niceness of its compiling when the builds run side by side.
 settings() {
+  build_nice=0
   case "$1" in
     gcc)
       dir=build-test
@@ -58,7 +65,8 @@ settings() {
       dir=build-test-asan
       args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
-            -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}") ;;
+            -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}")
+      build_nice=10 ;;
     *)
       echo "scripts/test.sh: unknown build '$1' in DOVETRAX_TEST_BUILDS (gcc, clang, asan)" >&2
       exit 2 ;;
@@ -82,7 +90,7 @@ run_build() {
   shift 2
   say "$name: configure and build in $dir/"
   cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
+  nice -n "$build_nice" cmake --build "$dir" -j"$jobs"
   built=$SECONDS
   say "$name: built in $((built - started)) s; test"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" "${ctest_args[@]}")
@@ -99,6 +107,7 @@ done
 
 if [ -z "$side_by_side" ]; then
   settings "${builds[0]}"
+  build_nice=0
   run_build "${builds[0]}" "$dir" "${args[@]}"
   echo "== all passed: ${builds[*]}"
   exit 0
