@@ -47,9 +47,9 @@ namespace {
 constexpr std::uint32_t kLinesPerKilobyte = 14;
 
 // The smallest K whose parts the cut follows the converter for: below it
-// the second open of every part for its trailer costs more than the text
+// the second open of every part for its trailer costs as much as the text
 // written once saves.
-constexpr std::uint8_t kSmallestFollowedK = 16;
+constexpr std::uint8_t kSmallestFollowedK = 4;
 
 struct SplitNames {
   ShortText main;        // the source without its directory: DEMO.ZIP

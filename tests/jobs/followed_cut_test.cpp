@@ -1,4 +1,4 @@
-// A split whose parts are K = 16 or more cuts the text while vek writes it
+// A split whose parts are K = 4 or more cuts the text while vek writes it
 // into the file the split hands it. Its part files are those of the cut
 // after the converter, byte for byte; a text other than foreseen, a
 // converter that fails and a stop while the parts are told leave no part
