@@ -6,15 +6,13 @@
 #include <system_error>
 #include <utility>
 
+#include "jobs/body_relay.h"
 #include "parts/part_lines.h"
 #include "parts/part_name.h"
 #include "platform/files/file_delete.h"
 #include "platform/files/raw_writer.h"
-#include "platform/files/text_file.h"
-#include "vek/crc32.h"
 #include "vek/text_handover.h"
 #include "vek/text_totals.h"
-#include "vek/vek_format.h"
 
 namespace dovetrax {
 
@@ -198,28 +196,39 @@ void FollowedCut::MakePartsWhole() {
 
 // Every part without its trailer, as the text comes; then the checksum of
 // the text as read, its header line as the converter left it at the end.
+// With parity the bodies, which together are the text, are summed on the
+// relay's thread as they go to the parity, body 1 last and as it ends.
 bool FollowedCut::CutAll() {
-  if (bodies_.sink != nullptr && !MakeFirstLine()) return false;
   std::string buffer;
   buffer.reserve(kBlock + 1024);
-  for (std::uint32_t number = 1; number <= parts_; ++number) {
-    if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer)) return false;
+  std::uint64_t sum = 0;
+  if (bodies_.sink != nullptr) {
+    BodyRelay relay(*bodies_.sink);
+    for (std::uint32_t number = 1; number <= parts_; ++number) {
+      if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer, &relay)) return false;
+    }
+    // Body 1 goes last, once the header line it begins with is the one vek
+    // wrote at its end.
+    if (!FeedFirstBody(relay)) return false;
+    sum = relay.Finish();
+  } else {
+    for (std::uint32_t number = 1; number <= parts_; ++number) {
+      if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer, nullptr)) return false;
+    }
+    // Nothing may follow the text the layout foresaw; the wait for more
+    // lasts until the converter has ended, and its header line is then
+    // the last it wrote.
+    if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
+    std::string header(header_as_read_.size(), '\0');
+    if (!text_.ReadAt(0, header.data(), header.size())) return false;
+    sum = sum_ - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
   }
-  // Nothing may follow the text the layout foresaw; the wait for more
-  // lasts until the converter has ended, and its header line is then the
-  // last it wrote.
-  if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
-  std::string header(header_as_read_.size(), '\0');
-  if (!text_.ReadAt(0, header.data(), header.size())) return false;
-  // The bodies fed began with the header line made from the source.
-  if (bodies_.sink != nullptr && header != first_line_) return false;
-  const std::uint64_t sum = sum_ - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
   return true;
 }
 
-bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer) {
+bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodySink* feed) {
   RawWriter out;
   buffer = Prefix(number);
   const std::uint64_t last = number == parts_ ? layout_.text_size() : BodyStart(number + 1);
@@ -237,14 +246,16 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer) {
     buffer.resize(before + take);
     if (!text_.ReadAt(at, buffer.data() + before, take)) return false;
     const std::string_view read(buffer.data() + before, take);
-    if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
-    sum_ += vek::ByteSum(read);
-    if (bodies_.sink != nullptr) {
-      if (at == BodyStart(number)) bodies_.sink->BeginBody(number);
-      // Body 1 is fed, and written, with the header line as it will stand.
-      if (at == 0) buffer.replace(before, first_line_.size(), first_line_);
-      bodies_.sink->AddBytes(reinterpret_cast<const std::uint8_t*>(buffer.data() + before), take);
-      if (at + take == last) bodies_.sink->EndBody();
+    if (feed == nullptr) {
+      if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
+      sum_ += vek::ByteSum(read);
+    }
+    // Body 1 is held back: it begins with the header line vek writes
+    // again at its end.
+    if (feed != nullptr && number > 1) {
+      if (at == BodyStart(number)) feed->BeginBody(number);
+      feed->AddBytes(reinterpret_cast<const std::uint8_t*>(buffer.data() + before), take);
+      if (at + take == last) feed->EndBody();
     }
     at += take;
     if (!out.Write(buffer.data(), buffer.size())) return false;
@@ -254,23 +265,21 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer) {
   return out.Close();
 }
 
-// The header line vek will write at its end, made from the source; false
-// when the source cannot be read or the line is not as long as foreseen.
-bool FollowedCut::MakeFirstLine() {
-  RawReader source;
-  if (!source.Open(bodies_.source)) return false;
+// Body 1 as the text holds it once vek has ended, read again.
+bool FollowedCut::FeedFirstBody(BodySink& feed) {
+  // The wait for more than the text lasts until vek has ended.
+  if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
+  const std::uint64_t end = parts_ == 1 ? layout_.text_size() : BodyStart(2);
   std::string block(kBlock, '\0');
-  std::uint32_t crc = 0;
-  std::uint64_t size = 0;
-  for (long got; (got = source.Read(block.data(), block.size())) > 0;) {
-    if (stop_.load(std::memory_order_relaxed)) return false;
-    crc = Crc32(crc, block.data(), static_cast<std::size_t>(got));
-    size += static_cast<std::uint64_t>(got);
+  feed.BeginBody(1);
+  for (std::uint64_t at = 0; at < end;) {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - at));
+    if (!text_.ReadAt(at, block.data(), take)) return false;
+    feed.AddBytes(reinterpret_cast<const std::uint8_t*>(block.data()), take);
+    at += take;
   }
-  const std::optional<std::string> line = vek::FormatHeaderLine({size, crc, bodies_.recorded_name});
-  if (size != bodies_.size || !line) return false;
-  first_line_ = *line + std::string(vek::kLineEnd);
-  return first_line_.size() == layout_.header_length;
+  feed.EndBody();
+  return true;
 }
 
 // Part 1's first body line is the header line as the converter wrote it

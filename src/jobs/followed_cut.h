@@ -52,16 +52,11 @@ struct PartFraming {
 };
 
 // Where the bodies go as they are cut, for a split with parity: the sink
-// takes every body in part order on the cut's thread, and must outlive
-// the cut. Body 1 begins with the header line vek writes last; so that
-// the sink gets it as it will stand, the cut makes it first from the
-// source (its size, the CRC-32 of its bytes, the name recorded), and the
-// text must end with the same.
+// takes every body on a thread beside the cut's (body_relay.h), and must
+// outlive the cut. Body 1, which begins with the header line vek writes
+// last, comes last, read again once vek has ended; the others in order.
 struct BodyFeed {
   BodySink* sink = nullptr;
-  ShortText source;
-  std::string recorded_name;
-  std::uint64_t size = 0;
 };
 
 // The bytes of the longest body of a text of `layout` cut into parts of
@@ -107,11 +102,11 @@ class FollowedCut {
   void Run();
   void MakePartsWhole();
   bool CutAll();
-  bool CutPart(std::uint32_t number, std::string& buffer);
+  bool CutPart(std::uint32_t number, std::string& buffer, BodySink* feed);
   bool MakeReadyForTrailers() noexcept;
   bool MakeWhole(std::uint32_t number) noexcept;
   bool MendFirstLine() noexcept;
-  bool MakeFirstLine();
+  bool FeedFirstBody(BodySink& feed);
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
   std::uint64_t BodyStart(std::uint32_t number) const;
@@ -123,7 +118,6 @@ class FollowedCut {
   const std::uint32_t parts_;
   const BodyFeed bodies_;
   GrowingFile text_;
-  std::string first_line_;  // made from the source, when bodies are fed
   // Read by the thread alone until it has caught up.
   std::uint64_t sum_ = 0;
   std::string header_as_read_;

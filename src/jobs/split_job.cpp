@@ -301,9 +301,7 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
     return nullptr;
   }
   std::unique_ptr<FollowedCut> followed =
-      FollowedCut::Start(*layout, lines_per_part, framing,
-                         BodyFeed{parity_parts->encoder.get(), ShortText(chosen),
-                                  std::string(vek::LastComponent(FileArgument(chosen))), *size});
+      FollowedCut::Start(*layout, lines_per_part, framing, BodyFeed{parity_parts->encoder.get()});
   if (!followed) parity_parts.reset();
   return followed;
 }

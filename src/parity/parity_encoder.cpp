@@ -39,7 +39,8 @@ ParityEncoder::ParityEncoder(const ParityLayout& layout, std::uint32_t first, st
     : layout_(layout),
       width_(StripeLength(layout)),
       groups_(layout.groups),
-      entries_(layout.groups) {
+      entries_(layout.groups),
+      given_(std::size_t{layout.data_parts} + 1, false) {
   // A run of part numbers holds a run of stripes of each group.
   for (GroupParity& group : groups_) group.first_stripe = GroupParityStripes(layout);
   for (std::uint32_t j = first; j < end; ++j) {
@@ -50,7 +51,7 @@ ParityEncoder::ParityEncoder(const ParityLayout& layout, std::uint32_t first, st
   }
   for (std::uint32_t g = 1; g <= layout.groups; ++g) {
     GroupParity& group = groups_[g - 1];
-    entries_[g - 1].reserve(GroupSize(layout, g));
+    entries_[g - 1].resize(GroupSize(layout, g));
     if (group.first_stripe >= group.end_stripe) continue;
     group.stripes.assign(std::size_t{group.end_stripe - group.first_stripe} * width_, 0);
     const std::uint32_t members = GroupSize(layout, g);
@@ -108,10 +109,15 @@ void ParityEncoder::AddBytes(const std::uint8_t* bytes, std::size_t size) {
 
 void ParityEncoder::EndBody() {
   if (part_ < 1 || part_ > layout_.data_parts) return;
-  std::vector<BodyEntry>& entries = entries_[GroupOf(layout_, part_) - 1];
-  // Bodies come in part order; the manifest lists them in member order.
-  if (entries.size() != MemberIndex(layout_, part_)) fits_ = false;
-  entries.push_back(BodyEntry{static_cast<std::uint32_t>(std::min<std::uint64_t>(offset_, UINT32_MAX)), crc_});
+  // The manifest lists the bodies in member order, whatever order they came in.
+  if (given_[part_]) {
+    fits_ = false;
+  } else {
+    given_[part_] = true;
+    ++given_count_;
+  }
+  entries_[GroupOf(layout_, part_) - 1][MemberIndex(layout_, part_)] =
+      BodyEntry{static_cast<std::uint32_t>(std::min<std::uint64_t>(offset_, UINT32_MAX)), crc_};
   current_ = nullptr;
 }
 

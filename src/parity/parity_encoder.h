@@ -35,9 +35,11 @@ class ParityEncoder : public BodySink {
   void AddBytes(const std::uint8_t* bytes, std::size_t size) override;
   void EndBody() override;
 
-  // False when a body was longer than L or a part number fell outside the
-  // set: the layout does not describe the bodies given.
-  bool fits() const { return fits_; }
+  // Bodies may come in any order, each once; the parity is the same.
+  // False when a body was longer than L, a part number fell outside the
+  // set or came twice, or a body is still missing: the layout does not
+  // describe the bodies given.
+  bool fits() const { return fits_ && given_count_ == layout_.data_parts; }
   const std::vector<BodyEntry>& Entries(std::uint32_t group) const { return entries_[group - 1]; }
   // The stripes parity part j (of the run) carries, one after the other.
   const std::uint8_t* PartStripes(std::uint32_t parity_part) const;
@@ -63,6 +65,8 @@ class ParityEncoder : public BodySink {
   std::vector<std::vector<BodyEntry>> entries_;  // per group
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::unique_ptr<ParityEncoderTables>> tables_;
   bool fits_ = true;
+  std::vector<bool> given_;  // by data part
+  std::uint32_t given_count_ = 0;
   // The body being added.
   std::uint32_t part_ = 0;
   std::uint64_t offset_ = 0;
