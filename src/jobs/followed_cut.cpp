@@ -68,7 +68,9 @@ std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines
 FollowedCut::~FollowedCut() {
   Stop();
   if (thread_.joinable()) thread_.join();
-  for (std::uint32_t number = kept_ + 1; number <= made_; ++number) DeleteFile(PartName(number));
+  for (std::uint32_t number = kept_ + 1; number < made_.size(); ++number) {
+    if (made_[number] != 0) DeleteFile(PartName(number));
+  }
 }
 
 ProgramEnvironment FollowedCut::Handover() const {
@@ -194,53 +196,95 @@ void FollowedCut::MakePartsWhole() {
   }
 }
 
-// Every part without its trailer, as the text comes; then the checksum of
-// the text as read, its header line as the converter left it at the end.
-// With parity the bodies, which together are the text, are summed on the
-// relay's thread as they go to the parity, body 1 last and as it ends.
+// Every part without its trailer, as the text comes, by a few threads that
+// take the parts in turn; then the checksum of the text as read, its
+// header line as the converter left it at the end. With parity the bodies,
+// which together are the text, go to the relay whole and are summed there,
+// body 1 last, as it stands once vek has ended.
 bool FollowedCut::CutAll() {
-  std::string buffer;
-  buffer.reserve(kBlock + 1024);
+  made_.assign(std::size_t{parts_} + 1, 0);
+  std::optional<BodyRelay> relay;
+  if (bodies_.sink != nullptr) relay.emplace(*bodies_.sink);
+  BodyRelay* feed = relay ? &*relay : nullptr;
+  {
+    constexpr unsigned kMoreThreads = 2;
+    std::vector<std::thread> more;
+    try {
+      while (more.size() < kMoreThreads && more.size() + 1 < parts_) {
+        more.emplace_back([this, feed] { CutParts(feed); });
+      }
+    } catch (const std::system_error&) {
+      // As many as could be had.
+    } catch (const std::bad_alloc&) {
+    }
+    CutParts(feed);
+    for (std::thread& thread : more) thread.join();
+  }
+  if (cut_failed_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed)) return false;
+  GrowingFile::Waiter waiter(text_);
+  // Nothing may follow the text the layout foresaw; the wait for more
+  // lasts until the converter has ended, and its header line is then the
+  // last it wrote.
+  if (waiter.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
   std::uint64_t sum = 0;
-  if (bodies_.sink != nullptr) {
-    BodyRelay relay(*bodies_.sink);
-    for (std::uint32_t number = 1; number <= parts_; ++number) {
-      if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer, &relay)) return false;
-    }
-    // Body 1 goes last, once the header line it begins with is the one vek
-    // wrote at its end.
-    if (!FeedFirstBody(relay)) return false;
-    sum = relay.Finish();
+  if (feed != nullptr) {
+    if (!FeedFirstBody(*feed)) return false;
+    sum = feed->Finish();
   } else {
-    for (std::uint32_t number = 1; number <= parts_; ++number) {
-      if (stop_.load(std::memory_order_relaxed) || !CutPart(number, buffer, nullptr)) return false;
-    }
-    // Nothing may follow the text the layout foresaw; the wait for more
-    // lasts until the converter has ended, and its header line is then
-    // the last it wrote.
-    if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
     std::string header(header_as_read_.size(), '\0');
     if (!text_.ReadAt(0, header.data(), header.size())) return false;
-    sum = sum_ - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
+    sum = sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
   return true;
 }
 
-bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodySink* feed) {
+// One cutting thread: parts taken in turn until none is left or a part
+// fails, which ends the others too.
+void FollowedCut::CutParts(BodyRelay* feed) noexcept {
+  try {
+    GrowingFile::Waiter waiter(text_);
+    std::string buffer;
+    buffer.reserve(kBlock + 1024);
+    for (;;) {
+      if (stop_.load(std::memory_order_relaxed) || cut_failed_.load(std::memory_order_relaxed)) return;
+      const std::uint32_t number = next_cut_.fetch_add(1, std::memory_order_relaxed);
+      if (number > parts_) return;
+      if (!CutPart(number, buffer, feed, waiter)) {
+        cut_failed_.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    cut_failed_.store(true, std::memory_order_relaxed);
+  }
+}
+
+bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* feed,
+                          GrowingFile::Waiter& waiter) {
   RawWriter out;
   buffer = Prefix(number);
+  const std::uint64_t first = BodyStart(number);
   const std::uint64_t last = number == parts_ ? layout_.text_size() : BodyStart(number + 1);
-  for (std::uint64_t at = BodyStart(number); at < last;) {
+  // Body 1 is held back: it begins with the header line vek writes again
+  // at its end.
+  const bool feeds = feed != nullptr && number > 1;
+  std::vector<std::uint8_t> body;
+  if (feeds) {
+    body = feed->Buffer();
+    body.reserve(static_cast<std::size_t>(last - first));
+  }
+  std::uint64_t sum = 0;
+  for (std::uint64_t at = first; at < last;) {
     const std::size_t room = kBlock - std::min(buffer.size(), kBlock / 2);
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(room, last - at));
-    if (!text_.WaitFor(at + take) || stop_.load(std::memory_order_relaxed)) return false;
+    if (!waiter.WaitFor(at + take) || stop_.load(std::memory_order_relaxed)) return false;
     // The part file is made once its text is there; a name taken
     // meanwhile is never written over.
     if (!out.is_open()) {
       if (!out.CreateNew(PartName(number).str())) return false;
-      made_ = number;
+      made_[number] = 1;
     }
     const std::size_t before = buffer.size();
     buffer.resize(before + take);
@@ -248,37 +292,26 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodySink* f
     const std::string_view read(buffer.data() + before, take);
     if (feed == nullptr) {
       if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
-      sum_ += vek::ByteSum(read);
+      sum += vek::ByteSum(read);
     }
-    // Body 1 is held back: it begins with the header line vek writes
-    // again at its end.
-    if (feed != nullptr && number > 1) {
-      if (at == BodyStart(number)) feed->BeginBody(number);
-      feed->AddBytes(reinterpret_cast<const std::uint8_t*>(buffer.data() + before), take);
-      if (at + take == last) feed->EndBody();
-    }
+    if (feeds) body.insert(body.end(), read.begin(), read.end());
     at += take;
     if (!out.Write(buffer.data(), buffer.size())) return false;
     buffer.clear();
   }
+  sum_.fetch_add(sum, std::memory_order_relaxed);
   if (!buffer.empty() && !out.Write(buffer.data(), buffer.size())) return false;
-  return out.Close();
+  if (!out.Close()) return false;
+  if (feeds) feed->AddBody(number, std::move(body));
+  return true;
 }
 
 // Body 1 as the text holds it once vek has ended, read again.
-bool FollowedCut::FeedFirstBody(BodySink& feed) {
-  // The wait for more than the text lasts until vek has ended.
-  if (text_.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
+bool FollowedCut::FeedFirstBody(BodyRelay& feed) {
   const std::uint64_t end = parts_ == 1 ? layout_.text_size() : BodyStart(2);
-  std::string block(kBlock, '\0');
-  feed.BeginBody(1);
-  for (std::uint64_t at = 0; at < end;) {
-    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end - at));
-    if (!text_.ReadAt(at, block.data(), take)) return false;
-    feed.AddBytes(reinterpret_cast<const std::uint8_t*>(block.data()), take);
-    at += take;
-  }
-  feed.EndBody();
+  std::vector<std::uint8_t> body(static_cast<std::size_t>(end));
+  if (!text_.ReadAt(0, reinterpret_cast<char*>(body.data()), body.size())) return false;
+  feed.AddBody(1, std::move(body));
   return true;
 }
 

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "jobs/body_relay.h"
 #include "parity/parity_bodies.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/growing_file.h"
@@ -102,11 +103,12 @@ class FollowedCut {
   void Run();
   void MakePartsWhole();
   bool CutAll();
-  bool CutPart(std::uint32_t number, std::string& buffer, BodySink* feed);
+  void CutParts(BodyRelay* feed) noexcept;
+  bool CutPart(std::uint32_t number, std::string& buffer, BodyRelay* feed, GrowingFile::Waiter& waiter);
   bool MakeReadyForTrailers() noexcept;
   bool MakeWhole(std::uint32_t number) noexcept;
   bool MendFirstLine() noexcept;
-  bool FeedFirstBody(BodySink& feed);
+  bool FeedFirstBody(BodyRelay& feed);
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
   std::uint64_t BodyStart(std::uint32_t number) const;
@@ -118,10 +120,14 @@ class FollowedCut {
   const std::uint32_t parts_;
   const BodyFeed bodies_;
   GrowingFile text_;
-  // Read by the thread alone until it has caught up.
-  std::uint64_t sum_ = 0;
+  // Of the cutting threads, read once they are joined: the sum of the bytes
+  // read, the header line as read (by the thread that cut part 1), and a
+  // flag for each part created (each thread sets only its own parts').
+  std::atomic<std::uint64_t> sum_{0};
   std::string header_as_read_;
-  std::uint32_t made_ = 0;  // parts created, read once the thread has ended
+  std::vector<std::uint8_t> made_;
+  std::atomic<std::uint32_t> next_cut_{1};  // the next part to cut
+  std::atomic<bool> cut_failed_{false};
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -23,7 +23,7 @@ std::string DescriptorPath(int pid, int fd) { return "/proc/" + std::to_string(p
 }  // namespace
 
 GrowingFile::~GrowingFile() {
-  for (const int fd : {fd_, watch_, wake_}) {
+  for (const int fd : {fd_, wake_}) {
     if (fd >= 0) ::close(fd);
   }
 }
@@ -31,11 +31,21 @@ GrowingFile::~GrowingFile() {
 bool GrowingFile::Create() {
   fd_ = OpenUnnamedFile(0666);
   if (fd_ < 0) return false;
-  watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return wake_ >= 0;
+}
+
+GrowingFile::Waiter::Waiter(const GrowingFile& file) : file_(file) {
+  watch_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   // inotify watches the inode the descriptor's link leads to.
-  return watch_ >= 0 && wake_ >= 0 &&
-         inotify_add_watch(watch_, DescriptorPath(getpid(), fd_).c_str(), IN_MODIFY) >= 0;
+  if (watch_ >= 0 && inotify_add_watch(watch_, DescriptorPath(getpid(), file.fd_).c_str(), IN_MODIFY) < 0) {
+    ::close(watch_);
+    watch_ = -1;
+  }
+}
+
+GrowingFile::Waiter::~Waiter() {
+  if (watch_ >= 0) ::close(watch_);
 }
 
 std::string GrowingFile::PathForOthers() const { return DescriptorPath(getpid(), fd_); }
@@ -46,19 +56,20 @@ std::optional<FileIdentity> GrowingFile::identity() const {
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-bool GrowingFile::WaitFor(std::uint64_t end) {
+bool GrowingFile::Waiter::WaitFor(std::uint64_t end) {
   if (known_ >= end) return true;
+  if (watch_ < 0) return false;
   for (;;) {
     // Done is read before the size: once the writer is done the size seen
     // after it is the last.
-    const bool done = done_.load(std::memory_order_acquire);
+    const bool done = file_.done_.load(std::memory_order_acquire);
     struct stat info {};
-    if (fstat(fd_, &info) != 0) return false;
+    if (fstat(file_.fd_, &info) != 0) return false;
     known_ = static_cast<std::uint64_t>(info.st_size);
     if (known_ >= end) return true;
     if (done) return false;
     // A write after the look at the size has left an event to wake on.
-    pollfd waits[2] = {{watch_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    pollfd waits[2] = {{watch_, POLLIN, 0}, {file_.wake_, POLLIN, 0}};
     if (poll(waits, 2, -1) < 0 && errno != EINTR) return false;
     if ((waits[0].revents & POLLIN) != 0) {
       alignas(inotify_event) char events[4096];

@@ -1,8 +1,9 @@
 // A file that an outside program writes while this one reads it. It is
 // made without a name in the current directory (O_TMPFILE) and handed to
-// the program by a path under /proc; a read waits, with no timer, until the
-// bytes it asks for are there or the writer is said to be done. Any one
-// thread may wait; WriterDone may be called from any other.
+// the program by a path under /proc; a reader waits, with no timer, until
+// the bytes it asks for are there or the writer is said to be done. Each
+// thread that waits has a Waiter of its own; reads and WriterDone may come
+// from any thread.
 #pragma once
 
 #include <atomic>
@@ -29,9 +30,25 @@ class GrowingFile {
   std::string PathForOthers() const;
   std::optional<FileIdentity> identity() const;
 
-  // Waits until the file holds `end` bytes or the writer is done; true
-  // when it holds them.
-  bool WaitFor(std::uint64_t end);
+  // What one thread waits with; the file must outlive it.
+  class Waiter {
+   public:
+    explicit Waiter(const GrowingFile& file);
+    Waiter(const Waiter&) = delete;
+    Waiter& operator=(const Waiter&) = delete;
+    ~Waiter();
+    // False when the file cannot be watched: every wait then fails.
+    bool ok() const { return watch_ >= 0; }
+    // Waits until the file holds `end` bytes or the writer is done; true
+    // when it holds them.
+    bool WaitFor(std::uint64_t end);
+
+   private:
+    const GrowingFile& file_;
+    int watch_ = -1;           // inotify: the file was written
+    std::uint64_t known_ = 0;  // the size last seen
+  };
+
   // Reads `size` bytes at `offset`, all of them there already.
   bool ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
   // The writer has ended (or the reader is to stop waiting): every wait
@@ -40,10 +57,8 @@ class GrowingFile {
 
  private:
   int fd_ = -1;
-  int watch_ = -1;  // inotify: the file was written
-  int wake_ = -1;   // eventfd: the writer is done
+  int wake_ = -1;  // eventfd: the writer is done; never read, so every waiter sees it
   std::atomic<bool> done_{false};
-  std::uint64_t known_ = 0;  // the size last seen by the waiting thread
 };
 
 }  // namespace dovetrax
