@@ -1,11 +1,8 @@
 // The relay of bodies to a sink on its own thread; see body_relay.h.
 #include "jobs/body_relay.h"
 
-#include <string_view>
 #include <system_error>
 #include <utility>
-
-#include "vek/text_totals.h"
 
 namespace dovetrax {
 
@@ -19,7 +16,7 @@ BodyRelay::BodyRelay(BodySink& sink) : sink_(sink) {
 
 BodyRelay::~BodyRelay() { Finish(); }
 
-std::uint64_t BodyRelay::Finish() {
+void BodyRelay::Finish() {
   if (thread_.joinable()) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -29,7 +26,6 @@ std::uint64_t BodyRelay::Finish() {
     }
     thread_.join();
   }
-  return sum_;
 }
 
 void BodyRelay::AddBody(std::uint32_t data_part, std::vector<std::uint8_t> bytes) {
@@ -53,7 +49,6 @@ std::vector<std::uint8_t> BodyRelay::Buffer() {
 }
 
 void BodyRelay::Give(const Body& body) {
-  sum_ += vek::ByteSum(std::string_view(reinterpret_cast<const char*>(body.bytes.data()), body.bytes.size()));
   sink_.BeginBody(body.data_part);
   sink_.AddBytes(body.bytes.data(), body.bytes.size());
   sink_.EndBody();

@@ -1,9 +1,9 @@
 // Hands whole bodies to a body sink on a thread of its own, so that the
-// parity's arithmetic runs beside the cut that feeds it, and sums their
-// bytes there. Bodies may come from several threads at once, each body in
-// one piece; at most kBodies wait at a time, so the memory it holds stays
-// small whatever the size of the set. Where no thread can be had, it feeds
-// the sink itself, under its lock.
+// parity's arithmetic runs beside the cut that feeds it. Bodies may come
+// from several threads at once, each body in one piece; at most kBodies
+// wait at a time, so the memory it holds stays small whatever the size of
+// the set. Where no thread can be had, it feeds the sink itself, under its
+// lock.
 #pragma once
 
 #include <condition_variable>
@@ -20,7 +20,7 @@ namespace dovetrax {
 
 class BodyRelay {
  public:
-  static constexpr std::size_t kBodies = 8;
+  static constexpr std::size_t kBodies = 16;
 
   // `sink` must outlive the relay.
   explicit BodyRelay(BodySink& sink);
@@ -31,9 +31,8 @@ class BodyRelay {
   void AddBody(std::uint32_t data_part, std::vector<std::uint8_t> bytes);
   // A buffer for the next body, one given back when there is one.
   std::vector<std::uint8_t> Buffer();
-  // Waits until every body given is in the sink and ends the thread; the
-  // sum of all their bytes (modulo 2^64), as a checksum takes it.
-  std::uint64_t Finish();
+  // Waits until every body given is in the sink and ends the thread.
+  void Finish();
 
  private:
   struct Body {
@@ -45,7 +44,6 @@ class BodyRelay {
   void Run();
 
   BodySink& sink_;
-  std::uint64_t sum_ = 0;  // of the thread; read once it is joined
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Body> bodies_;

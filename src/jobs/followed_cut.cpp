@@ -198,9 +198,8 @@ void FollowedCut::MakePartsWhole() {
 
 // Every part without its trailer, as the text comes, by a few threads that
 // take the parts in turn; then the checksum of the text as read, its
-// header line as the converter left it at the end. With parity the bodies,
-// which together are the text, go to the relay whole and are summed there,
-// body 1 last, as it stands once vek has ended.
+// header line as the converter left it at the end. With parity the bodies
+// go to the relay whole, body 1 last, as it stands once vek has ended.
 bool FollowedCut::CutAll() {
   made_.assign(std::size_t{parts_} + 1, 0);
   std::optional<BodyRelay> relay;
@@ -226,15 +225,10 @@ bool FollowedCut::CutAll() {
   // lasts until the converter has ended, and its header line is then the
   // last it wrote.
   if (waiter.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
-  std::uint64_t sum = 0;
-  if (feed != nullptr) {
-    if (!FeedFirstBody(*feed)) return false;
-    sum = feed->Finish();
-  } else {
-    std::string header(header_as_read_.size(), '\0');
-    if (!text_.ReadAt(0, header.data(), header.size())) return false;
-    sum = sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
-  }
+  std::string header(header_as_read_.size(), '\0');
+  if (!text_.ReadAt(0, header.data(), header.size())) return false;
+  const std::uint64_t sum = sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
+  if (feed != nullptr && !FeedFirstBody(*feed)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
   return true;
@@ -290,10 +284,8 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
     buffer.resize(before + take);
     if (!text_.ReadAt(at, buffer.data() + before, take)) return false;
     const std::string_view read(buffer.data() + before, take);
-    if (feed == nullptr) {
-      if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
-      sum += vek::ByteSum(read);
-    }
+    if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
+    sum += vek::ByteSum(read);
     if (feeds) body.insert(body.end(), read.begin(), read.end());
     at += take;
     if (!out.Write(buffer.data(), buffer.size())) return false;
