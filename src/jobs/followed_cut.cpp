@@ -30,6 +30,27 @@ std::uint32_t PartsOf(std::uint64_t lines, std::uint32_t lines_per_part) {
   return static_cast<std::uint32_t>((lines + lines_per_part - 1) / lines_per_part);
 }
 
+// Where the body of part `number` begins; past the last part, the text's
+// end.
+std::uint64_t BodyStartOf(const vek::TextLayout& layout, std::uint32_t lines_per_part, std::uint32_t number) {
+  return layout.LineOffset(std::uint64_t{number - 1} * lines_per_part + 1);
+}
+
+// Runs `work` on this thread and on up to `more` others side by side (no
+// more threads than `parts` to share out), and returns once all are done.
+template <typename Work>
+void SideBySide(unsigned more, std::uint32_t parts, const Work& work) {
+  std::vector<std::thread> threads;
+  try {
+    while (threads.size() < more && threads.size() + 1 < parts) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // As many as could be had.
+  } catch (const std::bad_alloc&) {
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
 }  // namespace
 
 std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
@@ -58,9 +79,8 @@ std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines
   const std::uint32_t parts = PartsOf(layout.lines(), lines_per_part);
   std::uint64_t longest = 0;
   for (std::uint32_t number = 1; number <= parts; ++number) {
-    const std::uint64_t start = layout.LineOffset(std::uint64_t{number - 1} * lines_per_part + 1);
-    const std::uint64_t end = layout.LineOffset(std::uint64_t{number} * lines_per_part + 1);
-    longest = std::max(longest, end - start);
+    longest = std::max(longest, BodyStartOf(layout, lines_per_part, number + 1) -
+                                    BodyStartOf(layout, lines_per_part, number));
   }
   return longest;
 }
@@ -113,7 +133,7 @@ void FollowedCut::Keep(std::uint32_t number) {
 ShortText FollowedCut::PartName(std::uint32_t number) const { return PartFileName(framing_.stem, number); }
 
 std::uint64_t FollowedCut::BodyStart(std::uint32_t number) const {
-  return layout_.LineOffset(static_cast<std::uint64_t>(number - 1) * lines_per_part_ + 1);
+  return BodyStartOf(layout_, lines_per_part_, number);
 }
 
 // The envelope's head and the header line.
@@ -141,21 +161,10 @@ void FollowedCut::Run() {
     changed_.notify_all();
     changed_.wait(lock, [this] { return trailer_checksum_ || stop_.load(std::memory_order_relaxed); });
     lock.unlock();
+    // A trailer is an open, a write and a close of its own: four threads
+    // side by side take the parts in turn.
     if (!stop_.load(std::memory_order_relaxed) && MakeReadyForTrailers()) {
-      // A trailer is an open, a write and a close of its own: a few
-      // threads side by side take the parts in turn.
-      constexpr unsigned kMoreThreads = 3;
-      std::vector<std::thread> more;
-      try {
-        while (more.size() < kMoreThreads && more.size() + 1 < parts_) {
-          more.emplace_back([this] { MakePartsWhole(); });
-        }
-      } catch (const std::system_error&) {
-        // As many as could be had.
-      } catch (const std::bad_alloc&) {
-      }
-      MakePartsWhole();
-      for (std::thread& thread : more) thread.join();
+      SideBySide(3, parts_, [this] { MakePartsWhole(); });
     }
     lock.lock();
   }
@@ -205,29 +214,17 @@ bool FollowedCut::CutAll() {
   std::optional<BodyRelay> relay;
   if (bodies_.sink != nullptr) relay.emplace(*bodies_.sink);
   BodyRelay* feed = relay ? &*relay : nullptr;
-  {
-    constexpr unsigned kMoreThreads = 2;
-    std::vector<std::thread> more;
-    try {
-      while (more.size() < kMoreThreads && more.size() + 1 < parts_) {
-        more.emplace_back([this, feed] { CutParts(feed); });
-      }
-    } catch (const std::system_error&) {
-      // As many as could be had.
-    } catch (const std::bad_alloc&) {
-    }
-    CutParts(feed);
-    for (std::thread& thread : more) thread.join();
-  }
+  SideBySide(2, parts_, [this, feed] { CutParts(feed); });
   if (cut_failed_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed)) return false;
   GrowingFile::Waiter waiter(text_);
   // Nothing may follow the text the layout foresaw; the wait for more
   // lasts until the converter has ended, and its header line is then the
   // last it wrote.
   if (waiter.WaitFor(layout_.text_size() + 1) || stop_.load(std::memory_order_relaxed)) return false;
-  std::string header(header_as_read_.size(), '\0');
-  if (!text_.ReadAt(0, header.data(), header.size())) return false;
-  const std::uint64_t sum = sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(header);
+  final_header_.assign(header_as_read_.size(), '\0');
+  if (!text_.ReadAt(0, final_header_.data(), final_header_.size())) return false;
+  const std::uint64_t sum =
+      sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(final_header_);
   if (feed != nullptr && !FeedFirstBody(*feed)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
@@ -260,7 +257,7 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
   RawWriter out;
   buffer = Prefix(number);
   const std::uint64_t first = BodyStart(number);
-  const std::uint64_t last = number == parts_ ? layout_.text_size() : BodyStart(number + 1);
+  const std::uint64_t last = BodyStart(number + 1);
   // Body 1 is held back: it begins with the header line vek writes again
   // at its end.
   const bool feeds = feed != nullptr && number > 1;
@@ -300,8 +297,7 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
 
 // Body 1 as the text holds it once vek has ended, read again.
 bool FollowedCut::FeedFirstBody(BodyRelay& feed) {
-  const std::uint64_t end = parts_ == 1 ? layout_.text_size() : BodyStart(2);
-  std::vector<std::uint8_t> body(static_cast<std::size_t>(end));
+  std::vector<std::uint8_t> body(static_cast<std::size_t>(BodyStart(2)));
   if (!text_.ReadAt(0, reinterpret_cast<char*>(body.data()), body.size())) return false;
   feed.AddBody(1, std::move(body));
   return true;
@@ -311,11 +307,9 @@ bool FollowedCut::FeedFirstBody(BodyRelay& feed) {
 // again at its end.
 bool FollowedCut::MendFirstLine() noexcept {
   try {
-    std::string header(layout_.header_length, '\0');
-    if (!text_.ReadAt(0, header.data(), header.size())) return false;
     RawWriter out;
-    return out.OpenExisting(PartName(1).str()) && out.WriteAt(Prefix(1).size(), header.data(), header.size()) &&
-           out.Close();
+    return out.OpenExisting(PartName(1).str()) &&
+           out.WriteAt(Prefix(1).size(), final_header_.data(), final_header_.size()) && out.Close();
   } catch (const std::bad_alloc&) {
     return false;
   }

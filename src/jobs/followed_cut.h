@@ -125,6 +125,7 @@ class FollowedCut {
   // flag for each part created (each thread sets only its own parts').
   std::atomic<std::uint64_t> sum_{0};
   std::string header_as_read_;
+  std::string final_header_;  // as vek left it at its end, read once the cut has caught up
   std::vector<std::uint8_t> made_;
   std::atomic<std::uint32_t> next_cut_{1};  // the next part to cut
   std::atomic<bool> cut_failed_{false};

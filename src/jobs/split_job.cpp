@@ -381,8 +381,10 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   // The cut followed another text than the converter's, or its parity
   // would be laid out otherwise: what it made goes, its parity too.
   if (followed && !(taken && FollowedTheText(*followed, names, *told, lines) &&
-                    (!parity_parts || FollowedParityFed(*parity_parts, names.text_file, state.checksum_text) ==
-                                          ParityOutcome::kReady))) {
+                    (!parity_parts ||
+                     FollowedParityFed(*parity_parts, names.text_file,
+                                       ParityFraming{addressee, names.main, state.checksum_text}) ==
+                         ParityOutcome::kReady))) {
     followed.reset();
     parity_parts.reset();
   }

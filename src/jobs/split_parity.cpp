@@ -177,13 +177,11 @@ ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t 
   return ParityOutcome::kReady;
 }
 
-ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, const ShortText& checksum_text) {
-  ParityFraming carried = p.framing;
-  carried.checksum_text = checksum_text;
-  carried.main_name = TrailerCarriedName(checksum_text, p.data_parts, p.framing.main_name);
-  const std::uint32_t longest = p.layout.longest_body;
-  if (ChooseParityLayout(p.data_parts, p.parity, longest, p.k, carried) != p.layout) return ParityOutcome::kDoesNotFit;
-  p.framing = carried;
+ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, const ParityFraming& framing) {
+  const std::optional<ParitySetting> setting =
+      ChooseSetting(p.lines_per_part, p.data_parts, p.parity, p.k, p.layout.longest_body, framing);
+  if (!setting || setting->layout != p.layout) return ParityOutcome::kDoesNotFit;
+  p.framing = setting->carried;
   auto reader = std::make_unique<RawReader>();
   if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
   p.reader = std::move(reader);

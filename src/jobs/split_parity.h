@@ -74,14 +74,14 @@ ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines
 // the layout is told from the longest body, which the text's layout gives
 // before it is written, and the first pass's encoder is made for the cut
 // to feed, body by body, as it cuts. The framing's checksum is a stand-in
-// of the same width until FollowedParityFed.
+// until FollowedParityFed.
 ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t data_parts, std::uint32_t parity,
                                     std::uint32_t k, std::uint64_t longest_body, const ParityFraming& framing,
                                     std::optional<SplitParity>& out);
-// Once the cut has fed every body: the framing takes the text's checksum
-// (kDoesNotFit when the layout would then be another), and NAME.VEK is
-// opened for the passes after the first.
-ParityOutcome FollowedParityFed(SplitParity& parity, const ShortText& text_file, const ShortText& checksum_text);
+// Once the cut has fed every body: the parity takes the framing with the
+// text's checksum (kDoesNotFit when the layout would then be another), and
+// NAME.VEK is opened for the passes after the first.
+ParityOutcome FollowedParityFed(SplitParity& parity, const ShortText& text_file, const ParityFraming& framing);
 
 // Writes every parity part, pass by pass; false after a failure, whose
 // message is shown. Waits for the parity of the helper thread first.
