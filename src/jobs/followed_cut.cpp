@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -54,8 +55,10 @@ void SideBySide(unsigned more, std::uint32_t parts, const Work& work) {
 }  // namespace
 
 std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
-                                                PartFraming framing, BodyFeed bodies) {
-  std::unique_ptr<FollowedCut> cut(new FollowedCut(layout, lines_per_part, std::move(framing), std::move(bodies)));
+                                                PartFraming framing, BodyFeed bodies, PartWriting writing) {
+  if (writing == PartWriting::kWholeOnceChecked && bodies.sink != nullptr) return nullptr;
+  std::unique_ptr<FollowedCut> cut(
+      new FollowedCut(layout, lines_per_part, std::move(framing), std::move(bodies), writing));
   if (!cut->text_.Create()) return nullptr;
   try {
     cut->thread_ = std::thread([raw = cut.get()] { raw->Run(); });
@@ -68,12 +71,13 @@ std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, s
 }
 
 FollowedCut::FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing,
-                         BodyFeed bodies)
+                         BodyFeed bodies, PartWriting writing)
     : layout_(layout),
       lines_per_part_(lines_per_part),
       framing_(std::move(framing)),
       parts_(PartsOf(layout.lines(), lines_per_part)),
-      bodies_(std::move(bodies)) {}
+      bodies_(std::move(bodies)),
+      writing_(writing) {}
 
 std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part) {
   const std::uint32_t parts = PartsOf(layout.lines(), lines_per_part);
@@ -148,6 +152,12 @@ std::string FollowedCut::Prefix(std::uint32_t number) const {
   return prefix;
 }
 
+// The trailer and the envelope's end, once the checksum is given.
+void FollowedCut::AddSuffix(std::uint32_t number, std::string& out) const {
+  AddLine(out, TrailerLine(*trailer_checksum_, number, parts_, framing_.main));
+  if (!framing_.addressee.empty()) out += "\r\n/EX\r\n";
+}
+
 void FollowedCut::Run() {
   bool cut = false;
   try {
@@ -161,8 +171,8 @@ void FollowedCut::Run() {
     changed_.notify_all();
     changed_.wait(lock, [this] { return trailer_checksum_ || stop_.load(std::memory_order_relaxed); });
     lock.unlock();
-    // A trailer is an open, a write and a close of its own: four threads
-    // side by side take the parts in turn.
+    // A trailer, or a part written whole, is an open, a write and a close
+    // of its own: four threads side by side take the parts in turn.
     if (!stop_.load(std::memory_order_relaxed) && MakeReadyForTrailers()) {
       SideBySide(3, parts_, [this] { MakePartsWhole(); });
     }
@@ -172,7 +182,8 @@ void FollowedCut::Run() {
   changed_.notify_all();
 }
 
-// The parts' flags, and part 1 mended; false when either fails.
+// The parts' flags, and part 1 mended where it was cut; false when either
+// fails.
 bool FollowedCut::MakeReadyForTrailers() noexcept {
   try {
     std::vector<bool> whole(parts_ + 1, false);
@@ -181,19 +192,20 @@ bool FollowedCut::MakeReadyForTrailers() noexcept {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  return MendFirstLine();
+  return writing_ == PartWriting::kWholeOnceChecked || MendFirstLine();
 }
 
 void FollowedCut::MakePartsWhole() {
   // Parts are taken a run at a time and told whole together, so that the
   // threads seldom meet at the lock.
   constexpr std::uint32_t kRun = 32;
+  std::string buffer;
   for (;;) {
     const std::uint32_t first = next_whole_.fetch_add(kRun, std::memory_order_relaxed);
     if (first > parts_) return;
     const std::uint32_t last = std::min(parts_, first + kRun - 1);
     std::uint32_t number = first;
-    while (number <= last && !stop_.load(std::memory_order_relaxed) && MakeWhole(number)) ++number;
+    while (number <= last && !stop_.load(std::memory_order_relaxed) && MakeWhole(number, buffer)) ++number;
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::uint32_t done = first; done < number; ++done) whole_[done] = true;
     changed_.notify_all();
@@ -214,7 +226,11 @@ bool FollowedCut::CutAll() {
   std::optional<BodyRelay> relay;
   if (bodies_.sink != nullptr) relay.emplace(*bodies_.sink);
   BodyRelay* feed = relay ? &*relay : nullptr;
-  SideBySide(2, parts_, [this, feed] { CutParts(feed); });
+  if (writing_ == PartWriting::kWholeOnceChecked) {
+    if (!SumText()) return false;
+  } else {
+    SideBySide(2, parts_, [this, feed] { CutParts(feed); });
+  }
   if (cut_failed_.load(std::memory_order_relaxed) || stop_.load(std::memory_order_relaxed)) return false;
   GrowingFile::Waiter waiter(text_);
   // Nothing may follow the text the layout foresaw; the wait for more
@@ -228,6 +244,25 @@ bool FollowedCut::CutAll() {
   if (feed != nullptr && !FeedFirstBody(*feed)) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
+  return true;
+}
+
+// The text read as it grows, in blocks, for its checksum and its header
+// line as read; no part is written.
+bool FollowedCut::SumText() {
+  GrowingFile::Waiter waiter(text_);
+  std::string buffer(kBlock, '\0');
+  std::uint64_t sum = 0;
+  for (std::uint64_t at = 0; at < layout_.text_size();) {
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, layout_.text_size() - at));
+    if (!waiter.WaitFor(at + take) || stop_.load(std::memory_order_relaxed)) return false;
+    if (!text_.ReadAt(at, buffer.data(), take)) return false;
+    const std::string_view read(buffer.data(), take);
+    if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
+    sum += vek::ByteSum(read);
+    at += take;
+  }
+  sum_.store(sum, std::memory_order_relaxed);
   return true;
 }
 
@@ -316,16 +351,33 @@ bool FollowedCut::MendFirstLine() noexcept {
 }
 
 // Out of memory, too, a part is not made whole: the threads may not throw.
-bool FollowedCut::MakeWhole(std::uint32_t number) noexcept {
+// `buffer` is the thread's own, kept from part to part.
+bool FollowedCut::MakeWhole(std::uint32_t number, std::string& buffer) noexcept {
   try {
-    std::string trailer;
-    AddLine(trailer, TrailerLine(*trailer_checksum_, number, parts_, framing_.main));
-    if (!framing_.addressee.empty()) trailer += "\r\n/EX\r\n";
+    if (writing_ == PartWriting::kWholeOnceChecked) return WriteWhole(number, buffer);
+    buffer.clear();
+    AddSuffix(number, buffer);
     RawWriter out;
-    return out.OpenAppend(PartName(number).str()) && out.Write(trailer.data(), trailer.size()) && out.Close();
+    return out.OpenAppend(PartName(number).str()) && out.Write(buffer.data(), buffer.size()) && out.Close();
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// Part `number` laid out in `buffer` from the finished text and written in
+// one go into a file made for it.
+bool FollowedCut::WriteWhole(std::uint32_t number, std::string& buffer) {
+  buffer = Prefix(number);
+  const std::uint64_t first = BodyStart(number);
+  const std::size_t body = static_cast<std::size_t>(BodyStart(number + 1) - first);
+  const std::size_t before = buffer.size();
+  buffer.resize(before + body);
+  if (!text_.ReadAt(first, buffer.data() + before, body)) return false;
+  AddSuffix(number, buffer);
+  RawWriter out;
+  if (!out.CreateNew(PartName(number).str())) return false;
+  made_[number] = 1;
+  return out.Write(buffer.data(), buffer.size()) && out.Close();
 }
 
 }  // namespace dovetrax

@@ -12,7 +12,12 @@
 // checked that the text is the one foreseen (its size and line count, its
 // checksum against the bytes the thread read) and calls Finish, the thread
 // mends part 1 and appends the trailers, with a few more threads that take
-// the parts in turn, and the job tells each part as it becomes whole. Whatever it made that is not kept goes
+// the parts in turn, and the job tells each part as it becomes whole.
+// Parts so small that a second open of each costs more than the text
+// written once saves are instead written whole once the text is checked,
+// each with one open, one write and one close, by threads that take them
+// in turn; while the converter writes, the thread only reads the text for
+// its checksum. Whatever it made that is not kept goes
 // when the cut does: if the text turns out other than foreseen, or
 // anything fails before Finish, the split cuts NAME.VEK as it does without
 // this cut, and nothing of it is left.
@@ -60,6 +65,11 @@ struct BodyFeed {
   BodySink* sink = nullptr;
 };
 
+// When the parts are written: cut while the text grows and their trailers
+// appended once it is checked, or each whole in one write once it is
+// checked (without a body feed).
+enum class PartWriting { kWhileFollowing, kWholeOnceChecked };
+
 // The bytes of the longest body of a text of `layout` cut into parts of
 // `lines_per_part` lines.
 std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part);
@@ -68,9 +78,11 @@ class FollowedCut {
  public:
   // Starts following a text of `layout` cut into parts of `lines_per_part`
   // lines; nothing when the current directory can hand over no file or no
-  // thread can be started.
+  // thread can be started, or when parts written whole are asked to feed
+  // bodies.
   static std::unique_ptr<FollowedCut> Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
-                                            PartFraming framing, BodyFeed bodies = {});
+                                            PartFraming framing, BodyFeed bodies = {},
+                                            PartWriting writing = PartWriting::kWhileFollowing);
   FollowedCut(const FollowedCut&) = delete;
   FollowedCut& operator=(const FollowedCut&) = delete;
   // Stops the thread and deletes every part it made that is not kept.
@@ -98,7 +110,8 @@ class FollowedCut {
   void Keep(std::uint32_t number);
 
  private:
-  FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing, BodyFeed bodies);
+  FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_part, PartFraming framing, BodyFeed bodies,
+              PartWriting writing);
 
   void Run();
   void MakePartsWhole();
@@ -106,11 +119,14 @@ class FollowedCut {
   void CutParts(BodyRelay* feed) noexcept;
   bool CutPart(std::uint32_t number, std::string& buffer, BodyRelay* feed, GrowingFile::Waiter& waiter);
   bool MakeReadyForTrailers() noexcept;
-  bool MakeWhole(std::uint32_t number) noexcept;
+  bool SumText();
+  bool MakeWhole(std::uint32_t number, std::string& buffer) noexcept;
+  bool WriteWhole(std::uint32_t number, std::string& buffer);
   bool MendFirstLine() noexcept;
   bool FeedFirstBody(BodyRelay& feed);
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
+  void AddSuffix(std::uint32_t number, std::string& out) const;
   std::uint64_t BodyStart(std::uint32_t number) const;
   void Stop();
 
@@ -119,10 +135,12 @@ class FollowedCut {
   const PartFraming framing_;
   const std::uint32_t parts_;
   const BodyFeed bodies_;
+  const PartWriting writing_;
   GrowingFile text_;
   // Of the cutting threads, read once they are joined: the sum of the bytes
   // read, the header line as read (by the thread that cut part 1), and a
-  // flag for each part created (each thread sets only its own parts').
+  // flag for each part created (each thread sets only its own parts', and
+  // so do the threads that write parts whole).
   std::atomic<std::uint64_t> sum_{0};
   std::string header_as_read_;
   std::string final_header_;  // as vek left it at its end, read once the cut has caught up

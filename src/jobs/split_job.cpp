@@ -46,9 +46,10 @@ namespace {
 
 constexpr std::uint32_t kLinesPerKilobyte = 14;
 
-// The smallest K whose parts the cut follows the converter for: below it
-// the second open of every part for its trailer costs as much as the text
-// written once saves.
+// The smallest K whose parts the cut writes while it follows the
+// converter: below it the second open of every part for its trailer costs
+// as much as the text written once saves, and the parts are written whole
+// once the text is checked.
 constexpr std::uint8_t kSmallestFollowedK = 4;
 
 struct SplitNames {
@@ -260,7 +261,8 @@ bool KeepsOtherParts(JobRun& job, const FolderNames& folder, const SplitNames& n
 }
 
 // A cut that follows the converter, when the split allows one: part files,
-// not a block file; parts of at least kSmallestFollowedK kilobytes; a source whose
+// not a block file; parts of at least kSmallestFollowedK kilobytes, or
+// smaller ones without parity, written whole; a source whose
 // text's layout is known; none of the part names in the folder, so that
 // nothing the split would look at first is written early; room on the
 // disk for the text and the parts side by side, so that the cut cannot
@@ -272,13 +274,14 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
                                             const ShortText& addressee, std::uint8_t k, std::uint32_t parity,
                                             std::optional<SplitParity>& parity_parts,
                                             std::optional<FolderNames>& folder) {
-  if (state.block_mode || k < kSmallestFollowedK) return nullptr;
+  const bool small = k < kSmallestFollowedK;
+  if (state.block_mode || (small && parity > 0)) return nullptr;
   const std::optional<std::uint64_t> size = FindFileSize(ShortText(chosen));
   if (!size) return nullptr;
   const std::optional<vek::TextLayout> layout =
       vek::LayoutOfText(*size, vek::LastComponent(FileArgument(chosen)));
   if (!layout) return nullptr;
-  const std::uint32_t lines_per_part = kLinesPerKilobyte * k;
+  const std::uint32_t lines_per_part = kLinesPerKilobyte * (k == 0 ? 1u : k);
   const std::uint64_t parts = PartsFor(layout->lines(), lines_per_part);
   if (parts > kMostParts) return nullptr;
   folder.emplace();
@@ -291,7 +294,10 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
   const std::int64_t free = FreeDiskKilobytes();
   if (free <= 0 || static_cast<std::uint64_t>(free) < needed / 1024) return nullptr;
   const PartFraming framing{addressee, names.main, names.stem, DecimalText(layout->text_size())};
-  if (parity == 0) return FollowedCut::Start(*layout, lines_per_part, framing);
+  if (parity == 0) {
+    return FollowedCut::Start(*layout, lines_per_part, framing, BodyFeed{},
+                              small ? PartWriting::kWholeOnceChecked : PartWriting::kWhileFollowing);
+  }
   const std::uint64_t longest = LongestPartBody(*layout, lines_per_part);
   // The checksum is not known yet: the widest stands in for it, and the
   // layout is told again with the real one once it is.

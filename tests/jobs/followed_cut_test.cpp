@@ -1,8 +1,9 @@
 // A split whose parts are K = 4 or more cuts the text while vek writes it
-// into the file the split hands it. Its part files are those of the cut
-// after the converter, byte for byte; a text other than foreseen, a
-// converter that fails and a stop while the parts are told leave no part
-// of it behind but those told whole.
+// into the file the split hands it; smaller parts without parity are read
+// from it and written whole once it is checked. Its part files are those
+// of the cut after the converter, byte for byte; a text other than
+// foreseen, a converter that fails and a stop while the parts are told
+// leave no part of it behind but those told whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +139,60 @@ TEST_F(FollowedCutTest, AStopWhileThePartsAreToldKeepsThoseTold) {
   EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
   EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 10"), std::string::npos);
   EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 10"), std::string::npos);
+  EXPECT_EQ(NamesIn(Root("stopped")), (std::vector<std::string>{"DEMO.!1", "DEMO.!2", "DEMO.ZIP"}));
+}
+
+TEST_F(FollowedCutTest, SmallPartsWrittenWholeAreThoseOfTheCutAfterTheConverter) {
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::uint8_t k;
+    const char* addressee;
+  };
+  const std::vector<Case> cases = {
+      {"K = 1", 30000, 1, ""},
+      {"K = 2 with an envelope", 40000, 2, "ALL"},
+      {"K = 3, a text that ends where a part does", 14 * 3 * 45 * 20 - 2 * 45, 3, ""},
+      {"one part", 100, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(Root("handed"));
+    const std::string bytes = Bytes(c.size, c.k);
+    Converter("");
+    SplitIn(std::string("whole ") + c.name, bytes, c.k, c.addressee);
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    OwnTextConverter();
+    SplitIn(std::string("copied ") + c.name, bytes, c.k, c.addressee);
+    EXPECT_EQ(Handed(), "handed\nown\n");
+    ExpectSameFiles(std::string("whole ") + c.name, std::string("copied ") + c.name);
+  }
+}
+
+TEST_F(FollowedCutTest, SmallPartsOfATextOtherThanForeseenAreCutAfterTheConverter) {
+  const std::string bytes = Bytes(20000, 4);
+  Converter("printf 'more' >> \"$1\"");
+  SplitIn("grown", bytes, 2);
+  OwnTextConverter();
+  SplitIn("expected", bytes + "more", 2);
+  EXPECT_EQ(Handed(), "handed\nown\n");
+  ExpectSameFiles("grown", "expected");
+}
+
+TEST_F(FollowedCutTest, AStopWhileSmallPartsAreToldKeepsThoseTold) {
+  Converter("");
+  WatchedReport report(kit_, cursor_);
+  JobRun run{report, state_, job_.program_folder};
+  report.stop_after_part = 2;
+  fs::create_directories(Root("stopped"));
+  fs::current_path(Root("stopped"));
+  Write("DEMO.ZIP", Bytes(20000, 8));  // 16 parts at K = 2
+
+  SplitJob(run, "DEMO.ZIP", "", 2, 0);
+
+  EXPECT_EQ(Handed(), "handed\n");
+  EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
+  EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 16"), std::string::npos);
   EXPECT_EQ(NamesIn(Root("stopped")), (std::vector<std::string>{"DEMO.!1", "DEMO.!2", "DEMO.ZIP"}));
 }
 
