@@ -2,7 +2,9 @@
 // job dialog reports it, and no job starts.
 #include "cli/command_runner.h"
 
+#include <cstddef>
 #include <iostream>
+#include <vector>
 
 #include "cli/collect_command.h"
 #include "cli/command_line.h"
@@ -55,11 +57,12 @@ int Split(const SplitCommand& command, LineReport& report, const std::string& pr
 }
 
 // Every set whose parts stand in the files, each recovered in turn; each
-// file is read once. Done when every set is.
-int RecoverFromFiles(LineReport& report, const NameList& files, bool unpack,
+// file is read once. Done when every set is. `seen`: the files known to be
+// there, for each of them.
+int RecoverFromFiles(LineReport& report, const NameList& files, const std::vector<bool>& seen, bool unpack,
                      const std::string& program_folder) {
-  for (const ShortText& file : files) {
-    if (!FileExists(file)) return Missing(report, file);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!seen[i] && !FileExists(files[i])) return Missing(report, files[i]);
   }
   JobState state;
   JobRun run{report, state, program_folder, unpack};
@@ -93,7 +96,7 @@ int Recover(const RecoverCommand& command, LineReport& report, const std::string
     report.LastMessage(FatalMessage("F(08)", "no part in: " + command.names.front()));
     return kExitFailed;
   }
-  return RecoverFromFiles(report, inputs.files, command.unpack, program_folder);
+  return RecoverFromFiles(report, inputs.files, inputs.seen, command.unpack, program_folder);
 }
 
 int RunCommand(const CommandLine& line, const std::string& program_folder) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/files/file_exists.h"
 #include "platform/files/folder_paths.h"
 
 namespace dovetrax {
@@ -19,13 +20,15 @@ std::optional<std::vector<std::string>> MailFolderFiles(const std::string& path)
   return files;
 }
 
-bool Add(const std::string& name, const JobFolder& folder, RecoverInputs& inputs, std::string& error) {
+bool Add(const std::string& name, const JobFolder& folder, RecoverInputs& inputs, std::string& error,
+         bool seen = false) {
   const std::optional<ShortText> path = folder.Given(name);
   if (!path) {
     error = "name longer than 255 characters: " + name.substr(0, 40) + "...";
     return false;
   }
   inputs.files.push_back(*path);
+  inputs.seen.push_back(seen);
   return true;
 }
 
@@ -39,11 +42,13 @@ bool ReadRecoverInputs(const NameList& given, const JobFolder& folder, LineRepor
       if (!inputs.input.Take("dovetrax-input", error)) return false;
       report.ShowPathAs(inputs.input.path(), "-");
       inputs.files.push_back(inputs.input.path());
+      inputs.seen.push_back(false);
       continue;
     }
     const std::string path = folder.Given(name.str()).value_or(name).str();
-    if (!IsFolder(path)) {
-      if (!Add(name.str(), folder, inputs, error)) return false;
+    const NameLook look = LookAtName(path);
+    if (look != NameLook::kFolder) {
+      if (!Add(name.str(), folder, inputs, error, look == NameLook::kFile)) return false;
       continue;
     }
     inputs.names_only = false;

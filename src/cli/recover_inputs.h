@@ -17,6 +17,9 @@ namespace dovetrax {
 
 struct RecoverInputs {
   NameList files;
+  // For each of `files`: seen there already as a file that FileExists
+  // finds, so that it is not looked up again.
+  std::vector<bool> seen;
   // Only names were given, no "-" and no folder: one name may be NAME of
   // NAME.!1, NAME.!2, ...
   bool names_only = true;

@@ -102,9 +102,12 @@ class GatheringEvents : public CountedEvents<PartAssembly> {
 
 // Starts NAME.VEK for a gathering without a word on the screen; false
 // when it is one of the files to be read or cannot be locked or made.
-bool StartQuietly(Gathering& g, const std::vector<FileIdentity>& listed) {
+bool StartQuietly(Gathering& g, const NameList& listed) {
   const std::optional<FileIdentity> text = IdentifyFile(g.text_file);
-  if (text && std::find(listed.begin(), listed.end(), *text) != listed.end()) return false;
+  if (text && std::any_of(listed.begin(), listed.end(),
+                          [&](const ShortText& file) { return IdentifyFile(file) == text; })) {
+    return false;
+  }
   if (g.text_lock.Lock(g.text_file) != FileLock::Outcome::kLocked) return false;
   const bool made_here = g.text_lock.created();
   if (g.assembly.Start(g.text_file)) {

@@ -78,11 +78,12 @@ struct StoreGathering {
   // The set whose parts go straight into its own NAME.VEK as they are read,
   // which the store then does not keep: the set wanted, else the first one
   // met, named by `direct_name`, once its NAME.VEK is started (never one of
-  // `listed`, the files to be read). Where it cannot be started quietly,
+  // `listed`, the files to be read: looked up only when a file of that name
+  // is there already). Where it cannot be started quietly,
   // the set is stored as any other and its gathering later says why.
   std::optional<SetKey> wanted;
   std::function<ShortText(const SetKey&)> direct_name;
-  std::vector<FileIdentity> listed;
+  NameList listed;
   std::unique_ptr<Gathering> direct;
   bool direct_tried = false;
   bool direct_failed = false;  // a part could not be handed to it

@@ -523,9 +523,7 @@ RecoverOutcome FilesRecover(JobRun& job, const NameList& files, const std::optio
   // The first set (or the one wanted) goes straight into its NAME.VEK.
   all.wanted = wanted;
   all.direct_name = [&](const SetKey& key) { return TextFileFor(key, first, {}); };
-  for (const ShortText& name : files) {
-    if (const std::optional<FileIdentity> identity = IdentifyFile(name)) all.listed.push_back(*identity);
-  }
+  all.listed = files;
   if (files.empty() || !ReadListedFiles(all, files)) {
     // No NAME.VEK is left of a reading that failed.
     if (all.direct) {

@@ -55,6 +55,31 @@ TEST_F(FileServicesTest, FileExistsIsFalseForWhatIsNotAnOrdinaryFile) {
   EXPECT_FALSE(FileExists(Name("missing/target.txt")));
 }
 
+// One look tells a folder, and a file only where FileExists takes the
+// name as it stands; every other name is left to FileExists's own search.
+TEST_F(FileServicesTest, LookAtNameSeesFoldersAndFilesFoundAsNamed) {
+  dir.MakeDirectory("folder");
+  dir.Write("demo.!1", "x");
+  dir.Write(".hidden", "x");
+  dir.Write("star*", "x");
+  ASSERT_EQ(::mkfifo(dir.Path("pipe").c_str(), 0600), 0);
+  fs::create_symlink(dir.Path("folder"), dir.Path("folderlink"));
+  fs::create_symlink(dir.Path("demo.!1"), dir.Path("link.!1"));
+  const struct {
+    const char* name;
+    NameLook look;
+  } cases[] = {
+      {"folder", NameLook::kFolder},   {"folderlink", NameLook::kFolder}, {"demo.!1", NameLook::kFile},
+      {"link.!1", NameLook::kFile},    {"DEMO.!1", NameLook::kOther},     {".hidden", NameLook::kOther},
+      {"star*", NameLook::kOther},     {"pipe", NameLook::kOther},        {"missing", NameLook::kOther},
+      {"folder\\..\\demo.!1", NameLook::kOther},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LookAtName(dir.Path(c.name)), c.look) << c.name;
+    if (c.look == NameLook::kFile) EXPECT_TRUE(FileExists(Name(c.name))) << c.name;
+  }
+}
+
 TEST_F(FileServicesTest, OnlyTheLastComponentCanBeHidden) {
   dir.MakeDirectory(".cache/in.box");
   dir.Write(".cache/in.box/demo.zip", "x");

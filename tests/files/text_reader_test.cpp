@@ -182,6 +182,7 @@ TEST(TextReader, TellsWhichFileItOpenedByName) {
   TextReader reader;
   ASSERT_TRUE(reader.Open(ShortText(dir.Path("DEMO.!1"))));
   EXPECT_EQ(reader.identity(), IdentifyFile(ShortText(dir.Path("demo.!1"))));
+  EXPECT_EQ(reader.identity(), IdentifyFile(ShortText(dir.Path("DEMO.!1"))));
   EXPECT_NE(reader.identity(), IdentifyFile(ShortText(dir.Path("other"))));
   EXPECT_EQ(ReadLines(reader), std::vector<std::string>{"x"});
   reader.Close();

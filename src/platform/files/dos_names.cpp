@@ -172,6 +172,8 @@ void NoteCreated(std::string_view resolved_path) {
   Index().Add(directory, name);
 }
 
+bool TriedAsGiven(std::string_view name) { return !name.empty() && name.find('\\') == std::string_view::npos; }
+
 std::string ResolveName(std::string_view name) {
   std::string given(name);
   for (char& c : given) {

@@ -17,6 +17,12 @@ namespace dovetrax {
 // the spelling asked for.
 std::string ResolveName(std::string_view name);
 
+// Whether a lookup may first try the name as given: it holds no '\', so a
+// file found under it is the file ResolveName would give. Only a name not
+// found as given then needs ResolveName's search, which costs a lookup
+// more for every file.
+bool TriedAsGiven(std::string_view name);
+
 // Tells the name lookup that the program has just created the file at this
 // resolved path, so that what it knows of the directory stays true.
 void NoteCreated(std::string_view resolved_path);

@@ -20,6 +20,9 @@ std::optional<FileIdentity> IdentityAt(const std::string& path) {
 
 std::optional<FileIdentity> IdentifyFile(const ShortText& name) {
   if (name.empty()) return std::nullopt;
+  if (TriedAsGiven(name.view())) {
+    if (std::optional<FileIdentity> found = IdentityAt(name.str())) return found;
+  }
   return IdentityAt(ResolveName(name.view()));
 }
 

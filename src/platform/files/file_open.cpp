@@ -41,8 +41,15 @@ bool IsNotDirectory(mode_t mode) { return !S_ISDIR(mode); }
 
 }  // namespace
 
+// The name as given first: a file that opens under it is the one it
+// resolves to, and one that opens but is no regular file (EISDIR) is that
+// under any spelling.
 int OpenRegularFileForReading(const std::string& name, struct stat* info) {
   if (name.empty()) return -1;
+  if (TriedAsGiven(name)) {
+    const int fd = OpenWithoutWaiting(name, O_RDONLY, IsRegular, info);
+    if (fd >= 0 || errno == EISDIR) return fd;
+  }
   return OpenWithoutWaiting(ResolveName(name), O_RDONLY, IsRegular, info);
 }
 

@@ -20,6 +20,19 @@ std::optional<FoundFile> RegularFileAt(const std::string& path) {
   return FoundFile{path, static_cast<std::uint64_t>(info.st_size)};
 }
 
+// The name as given first: what is there under it is what it resolves to.
+std::optional<FoundFile> RegularFileNamed(std::string_view name) {
+  if (TriedAsGiven(name)) {
+    const std::string path(name);
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0) {
+      if (!S_ISREG(info.st_mode)) return std::nullopt;
+      return FoundFile{path, static_cast<std::uint64_t>(info.st_size)};
+    }
+  }
+  return RegularFileAt(ResolveName(name));
+}
+
 std::string JoinPath(const std::string& directory, std::string_view entry) {
   if (directory.empty()) return std::string(entry);
   if (directory.back() == '/') return directory + std::string(entry);
@@ -41,13 +54,23 @@ std::optional<FoundFile> SearchDirectory(const std::string& directory, std::stri
   return best;
 }
 
+std::string_view LastComponent(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
 }  // namespace
+
+bool SearchedAsGiven(std::string_view name) {
+  const std::string_view last = LastComponent(name);
+  return TriedAsGiven(name) && !last.empty() && last[0] != '.' && !HasWildcard(last);
+}
 
 std::optional<FoundFile> FindFirstFile(std::string_view name) {
   const std::size_t separator = name.find_last_of("/\\");
-  const std::string_view last = separator == std::string_view::npos ? name : name.substr(separator + 1);
+  const std::string_view last = LastComponent(name);
   if (last.empty() || last[0] == '.') return std::nullopt;
-  if (!HasWildcard(last)) return RegularFileAt(ResolveName(name));
+  if (!HasWildcard(last)) return RegularFileNamed(name);
 
   std::string directory;
   if (separator != std::string_view::npos) {

@@ -20,4 +20,9 @@ struct FoundFile {
 // a wildcard matches, the first in byte order is found.
 std::optional<FoundFile> FindFirstFile(std::string_view name);
 
+// Whether FindFirstFile takes the name as it stands, when a file is there
+// under it: no wildcard, no hidden last component, nothing for ResolveName
+// to change.
+bool SearchedAsGiven(std::string_view name);
+
 }  // namespace dovetrax
