@@ -35,6 +35,8 @@ What is measured:
   - a split into 2 KB parts (K = 2) of 32 MiB on the tmpfs against
     `base64 -w 76 | split -l 28`, and its cost per part against a floor
     program that creates, writes and closes as many files of the same size;
+    beside them the floor of the split's way there: vek, then four threads
+    creating as many files side by side;
   - the time from the Enter that starts a split to the first frame of its
     status window in the real program on a pseudo-terminal of 80x25;
   - a split of 64 MiB with 3 parity parts per group against the same split
@@ -704,10 +706,10 @@ def bench_copy_range(tools, place, runs):
 def bench_parts(tools, place, where, runs):
     size_mib = 32
     top = os.path.join(place, "parts")
-    ref_dir, small, large, floor_dir = folders(top, "ref", "small", "large", "floor")
+    ref_dir, small, large, floor_dir, way_dir = folders(top, "ref", "small", "large", "floor", "way")
     source = os.path.join(top, "data.bin")
     random_file(source, size_mib * MIB)
-    dovetrax = q(tools["dovetrax"])
+    dovetrax, vek, floor = q(tools["dovetrax"]), q(tools["vek"]), q(tools["floor"])
     # The floor creates as many files, each of the mean size of a part.
     subprocess.run([tools["dovetrax"], "split", source, "-k", "2"], cwd=small, check=True, stderr=subprocess.DEVNULL)
     part_names = [n for n in os.listdir(small) if ".!" in n]
@@ -717,14 +719,21 @@ def bench_parts(tools, place, where, runs):
                    stderr=subprocess.DEVNULL)
     large_count = len([n for n in os.listdir(large) if ".!" in n])
     print(f"  K = 2: {count} parts of {part_size} bytes on average; K = 255: {large_count} parts")
-    k2, ref, floor, k255 = alternate([
+    # The floor of the split's way at K = 2: vek writes the text, then four
+    # threads (as many as the split writes its small parts with) create the
+    # files, each one open, one write and one close.
+    k2, ref, floor, k255, way = alternate([
         (f"exec {dovetrax} split {q(source)} -k 2 2>/dev/null", clear_dir(small), {"cwd": small}),
         (reference_split(source, ref_dir, 2), clear_dir(ref_dir)),
-        (f"exec {q(tools['floor'])} {q(floor_dir)} {count} {part_size}", clear_dir(floor_dir)),
+        (f"exec {floor} {q(floor_dir)} {count} {part_size}", clear_dir(floor_dir)),
         (f"exec {dovetrax} split {q(source)} -k 255 2>/dev/null", clear_dir(large), {"cwd": large}),
+        (f"{vek} {q(source)} >/dev/null && {floor} parts {count} {part_size} 4 && rm data.VEK",
+         lambda: (clear_dir(way_dir)(), os.makedirs(os.path.join(way_dir, "parts"))), {"cwd": way_dir}),
     ], top, runs)
     print_pair(f"split K=2 {size_mib} MiB vs base64 | split -l 28", k2, ref, 1.2,
                f"split on the {where}, {size_mib} MiB K=2, vs base64 | split -l 28")
+    print_pair("  its floor (vek, 4 threads) vs base64|split", way, ref)
+    print_pair("  split K=2 vs its floor", k2, way)
     per_part = [(a.wall - b.wall) / (count - large_count) for a, b in zip(k2, k255)]
     per_file = [f.wall / count for f in floor]
     r = [a / b for a, b in zip(per_part, per_file)]
