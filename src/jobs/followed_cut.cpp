@@ -198,14 +198,27 @@ bool FollowedCut::MakeReadyForTrailers() noexcept {
 void FollowedCut::MakePartsWhole() {
   // Parts are taken a run at a time and told whole together, so that the
   // threads seldom meet at the lock.
+  // Parts written whole take their bodies from the run's text, read at once.
   constexpr std::uint32_t kRun = 32;
   std::string buffer;
+  std::string run_text;
   for (;;) {
     const std::uint32_t first = next_whole_.fetch_add(kRun, std::memory_order_relaxed);
     if (first > parts_) return;
     const std::uint32_t last = std::min(parts_, first + kRun - 1);
+    const bool read = writing_ != PartWriting::kWholeOnceChecked || ReadRun(first, last, run_text);
+    const std::uint64_t run_start = BodyStart(first);
+    const auto body = [&](std::uint32_t number) {
+      if (writing_ != PartWriting::kWholeOnceChecked) return std::string_view();
+      const std::uint64_t start = BodyStart(number);
+      return std::string_view(run_text).substr(static_cast<std::size_t>(start - run_start),
+                                               static_cast<std::size_t>(BodyStart(number + 1) - start));
+    };
     std::uint32_t number = first;
-    while (number <= last && !stop_.load(std::memory_order_relaxed) && MakeWhole(number, buffer)) ++number;
+    while (read && number <= last && !stop_.load(std::memory_order_relaxed) &&
+           MakeWhole(number, buffer, body(number))) {
+      ++number;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::uint32_t done = first; done < number; ++done) whole_[done] = true;
     changed_.notify_all();
@@ -350,11 +363,24 @@ bool FollowedCut::MendFirstLine() noexcept {
   }
 }
 
-// Out of memory, too, a part is not made whole: the threads may not throw.
-// `buffer` is the thread's own, kept from part to part.
-bool FollowedCut::MakeWhole(std::uint32_t number, std::string& buffer) noexcept {
+// The bodies of parts `first` to `last` from the finished text, into
+// `text`; false when they cannot be read, or out of memory.
+bool FollowedCut::ReadRun(std::uint32_t first, std::uint32_t last, std::string& text) noexcept {
   try {
-    if (writing_ == PartWriting::kWholeOnceChecked) return WriteWhole(number, buffer);
+    const std::uint64_t start = BodyStart(first);
+    text.resize(static_cast<std::size_t>(BodyStart(last + 1) - start));
+    return text_.ReadAt(start, text.data(), text.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Out of memory, too, a part is not made whole: the threads may not throw.
+// `buffer` is the thread's own, kept from part to part; `body` the part's
+// body for a part written whole.
+bool FollowedCut::MakeWhole(std::uint32_t number, std::string& buffer, std::string_view body) noexcept {
+  try {
+    if (writing_ == PartWriting::kWholeOnceChecked) return WriteWhole(number, buffer, body);
     buffer.clear();
     AddSuffix(number, buffer);
     RawWriter out;
@@ -364,15 +390,11 @@ bool FollowedCut::MakeWhole(std::uint32_t number, std::string& buffer) noexcept 
   }
 }
 
-// Part `number` laid out in `buffer` from the finished text and written in
-// one go into a file made for it.
-bool FollowedCut::WriteWhole(std::uint32_t number, std::string& buffer) {
+// Part `number` laid out in `buffer` around its body and written in one go
+// into a file made for it.
+bool FollowedCut::WriteWhole(std::uint32_t number, std::string& buffer, std::string_view body) {
   buffer = Prefix(number);
-  const std::uint64_t first = BodyStart(number);
-  const std::size_t body = static_cast<std::size_t>(BodyStart(number + 1) - first);
-  const std::size_t before = buffer.size();
-  buffer.resize(before + body);
-  if (!text_.ReadAt(first, buffer.data() + before, body)) return false;
+  buffer += body;
   AddSuffix(number, buffer);
   RawWriter out;
   if (!out.CreateNew(PartName(number).str())) return false;

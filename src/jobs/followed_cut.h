@@ -36,6 +36,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -120,8 +121,9 @@ class FollowedCut {
   bool CutPart(std::uint32_t number, std::string& buffer, BodyRelay* feed, GrowingFile::Waiter& waiter);
   bool MakeReadyForTrailers() noexcept;
   bool SumText();
-  bool MakeWhole(std::uint32_t number, std::string& buffer) noexcept;
-  bool WriteWhole(std::uint32_t number, std::string& buffer);
+  bool ReadRun(std::uint32_t first, std::uint32_t last, std::string& text) noexcept;
+  bool MakeWhole(std::uint32_t number, std::string& buffer, std::string_view body) noexcept;
+  bool WriteWhole(std::uint32_t number, std::string& buffer, std::string_view body);
   bool MendFirstLine() noexcept;
   bool FeedFirstBody(BodyRelay& feed);
   ShortText PartName(std::uint32_t number) const;
