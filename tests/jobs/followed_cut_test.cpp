@@ -1,7 +1,8 @@
 // A split whose parts are K = 4 or more cuts the text while vek writes it
 // into the file the split hands it; smaller parts without parity are read
 // from it and written whole once it is checked. Its part files are those
-// of the cut after the converter, byte for byte; a text other than
+// of the cut after the converter, byte for byte (small parts told in the
+// status window as the copy tells them, field by field); a text other than
 // foreseen, a converter that fails and a stop while the parts are told
 // leave no part of it behind but those told whole.
 #include <gtest/gtest.h>
@@ -26,6 +27,58 @@ std::vector<std::string> NamesIn(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// The status window's report that also notes every field it is told, in
+// order.
+class FieldLog : public StatusWindowReport {
+ public:
+  using StatusWindowReport::StatusWindowReport;
+  void State(const ShortText& text) override {
+    Note("state " + text.str());
+    StatusWindowReport::State(text);
+  }
+  void Destination(const ShortText& name) override {
+    Note("destination " + name.str());
+    StatusWindowReport::Destination(name);
+  }
+  void PartFile(std::uint32_t number, const ShortText& name) override {
+    Note("part " + std::to_string(number) + " " + name.str());
+    StatusWindowReport::PartFile(number, name);
+  }
+  void TotalParts(std::uint32_t parts) override {
+    Note("total parts " + std::to_string(parts));
+    StatusWindowReport::TotalParts(parts);
+  }
+  void FileSize(std::uint64_t kilobytes) override {
+    Note("size " + std::to_string(kilobytes));
+    StatusWindowReport::FileSize(kilobytes);
+  }
+  void TotalLines(std::uint64_t lines) override {
+    Note("lines " + std::to_string(lines));
+    StatusWindowReport::TotalLines(lines);
+  }
+  void Checksum(const ShortText& digits) override {
+    Note("checksum " + digits.str());
+    StatusWindowReport::Checksum(digits);
+  }
+  void ClearLineNumber() override {
+    Note("line number cleared");
+    StatusWindowReport::ClearLineNumber();
+  }
+  void Message(MessageLine line, const ShortText& text) override {
+    Note("message " + text.str());
+    StatusWindowReport::Message(line, text);
+  }
+  void End(bool succeeded, const ShortText& done_text) override {
+    Note(std::string(succeeded ? "done " : "failed ") + done_text.str());
+    StatusWindowReport::End(succeeded, done_text);
+  }
+
+  std::vector<std::string> fields;
+
+ private:
+  void Note(const std::string& line) { fields.push_back(line); }
+};
 
 std::string Bytes(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
@@ -167,6 +220,31 @@ TEST_F(FollowedCutTest, SmallPartsWrittenWholeAreThoseOfTheCutAfterTheConverter)
     EXPECT_EQ(Handed(), "handed\nown\n");
     ExpectSameFiles(std::string("whole ") + c.name, std::string("copied ") + c.name);
   }
+}
+
+TEST_F(FollowedCutTest, SmallPartsWrittenWholeAreToldAsTheCopyTellsThem) {
+  const std::string bytes = Bytes(20000, 6);
+  std::vector<std::string> told[2];
+  for (int copied = 0; copied < 2; ++copied) {
+    if (copied == 0) {
+      Converter("");
+    } else {
+      OwnTextConverter();
+    }
+    FieldLog report(kit_, cursor_);
+    JobRun run{report, state_, job_.program_folder};
+    const std::string folder = Root(copied == 0 ? "told whole" : "told copied");
+    fs::create_directories(folder);
+    fs::current_path(folder);
+    Write("DEMO.ZIP", bytes);
+    SplitJob(run, "DEMO.ZIP", "", 2, 0);
+    told[copied] = report.fields;
+    // Each state, each part and the end are told, in the same order.
+    EXPECT_NE(std::find(told[copied].begin(), told[copied].end(), "part 16 DEMO.!16"), told[copied].end());
+    EXPECT_EQ(told[copied].back(), "done Split file DONE        ");
+  }
+  EXPECT_EQ(Handed(), "handed\nown\n");
+  EXPECT_EQ(told[0], told[1]);
 }
 
 TEST_F(FollowedCutTest, SmallPartsOfATextOtherThanForeseenAreCutAfterTheConverter) {
