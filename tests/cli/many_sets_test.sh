@@ -4,8 +4,9 @@
 # (reading the mailbox again for every set took minutes, and never ended).
 # Most of that time is vek, run once a set; on a machine so busy that 1,000
 # runs of vek alone take longer, the bound is four times what they take in
-# the same run (measured on 250 runs, times four). And the exit status when one set of a run fails while
-# another is done.
+# the same run (measured on 250 runs, times four, and only when the run
+# took longer than 10 seconds). And the exit status when one set of a run
+# fails while another is done.
 set -euo pipefail
 source "$(dirname "$0")/../support/script_frame.sh" sets
 
@@ -26,13 +27,6 @@ with open(sys.argv[2], "wb") as mbox:
         mbox.write(part.replace(b"Prg: F.TXT", b"Prg: F%04d.TXT" % i) + b"\n")
 PY
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-# The floor: vek decoding the text 1,000 times, taken from 250 runs.
-mkdir floor
-(cd sent && "$bin/vek" F.TXT >/dev/null && mv F.VEK ../floor/)
-start=$(now_ms)
-(cd floor && for i in $(seq 250); do "$bin/vek" F.VEK >/dev/null; done)
-floor_ms=$((($(now_ms) - start) * 4))
-bound_ms=$((floor_ms * 4 > 10000 ? floor_ms * 4 : 10000))
 start=$(now_ms)
 set +e
 (cd inbox && timeout 600 "$bin/dovetrax" recover mbox 2>../recover.err)
@@ -40,8 +34,16 @@ rc=$?
 set -e
 elapsed_ms=$(($(now_ms) - start))
 [ "$rc" = 0 ] || fail "recover of 1,000 sets: exit $rc: $(tail -3 recover.err)"
-[ "$elapsed_ms" -lt "$bound_ms" ] ||
-  fail "recover of 1,000 sets took $elapsed_ms ms (1,000 runs of vek: $floor_ms ms, the bound $bound_ms ms)"
+if [ "$elapsed_ms" -ge 10000 ]; then
+  # The floor: vek decoding the text 1,000 times, taken from 250 runs.
+  mkdir floor
+  (cd sent && "$bin/vek" F.TXT >/dev/null && mv F.VEK ../floor/)
+  start=$(now_ms)
+  (cd floor && for i in $(seq 250); do "$bin/vek" F.VEK >/dev/null; done)
+  floor_ms=$((($(now_ms) - start) * 4))
+  [ "$elapsed_ms" -lt $((floor_ms * 4)) ] ||
+    fail "recover of 1,000 sets took $elapsed_ms ms (1,000 runs of vek: $floor_ms ms, the bound four times that)"
+fi
 [ "$(grep -c '^dovetrax: Recover file DONE$' recover.err)" = 1000 ] ||
   fail "$(grep -c '^dovetrax: Recover file DONE$' recover.err) of 1,000 sets are done"
 [ "$(grep -c '^dovetrax: Main File: F[0-9]*.TXT$' recover.err)" = 1000 ] || fail "not every set was gathered once"

@@ -77,8 +77,12 @@ poll() {
 queue_empty() { [ -z "$(postqueue -j 2>/dev/null)" ]; }
 count_files() { find "$1" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 has_files() { [ "$(count_files "$1")" -ge "$2" ]; }
+# Read without touching the mailbox's access time: procmail sleeps a
+# second after a delivery to a mailbox read in the same second, so a poll
+# that reads it would make every delivery wait that second.
+mailbox() { dd if="/var/mail/$1" iflag=noatime status=none; }
 in_mailbox() {
-  if [ -f "/var/mail/$1" ]; then grep -c '^From ' "/var/mail/$1" || true; else echo 0; fi
+  if [ -f "/var/mail/$1" ]; then mailbox "$1" | grep -c '^From ' || true; else echo 0; fi
 }
 mailbox_has() { [ "$(in_mailbox "$1")" -ge "$2" ]; }
 home_of() { echo "$work/home/$1"; }
@@ -185,7 +189,7 @@ poll 30 queue_empty || die "the queue does not empty: $(postqueue -p)"
 [ "$(ls "$got_b")" = PHOTOS.BIN ] || fail "b's restored files: $(ls "$got_b")"
 cmp -s "$got_b/PHOTOS.BIN" send/PHOTOS.BIN || fail "collect did not restore PHOTOS.BIN"
 [ -z "$(ls "$spool_b/sets")" ] || fail "the spool still holds sets: $(ls "$spool_b/sets")"
-grep -q '^Subject: dinner' "/var/mail/$b" || fail "the ordinary mail is not in b's mailbox"
+mailbox "$b" | grep '^Subject: dinner' >/dev/null || fail "the ordinary mail is not in b's mailbox"
 
 # 3. Another PHOTOS.BIN with one part withheld; sent again later with send.
 mkdir later
