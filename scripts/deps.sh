@@ -46,9 +46,10 @@ case "$mode" in
     # The jobs with the real archivers and the real tools that carry parts
     # (Python's mail packages, git); the end-to-end suite in tmux.
     for cmd in zip tmux git python3; do want_cmd "$cmd" "$cmd"; done
-    # The builds with Ninja, and with clang and its linker, once with its
-    # sanitizer runtimes.
+    # The builds with Ninja and a compiler cache, and with clang and its
+    # linker, once with its sanitizer runtimes.
     want_cmd ninja ninja-build
+    want_cmd ccache ccache
     want_cmd clang++ clang
     want_cmd ld.lld lld
     want_pkg libclang-rt-dev

@@ -49,6 +49,22 @@ ctest_args=("$@")
 export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# Every compile goes through ccache, whose cache (~/.cache/ccache unless
+# CCACHE_DIR says otherwise) outlives the clone: a run on a fresh clone
+# compiles only what changed since an earlier run on this machine. The
+# paths of the clone are made relative (CCACHE_BASEDIR), so that a clone
+# in another folder finds the same entries; the precompiled GoogleTest
+# header is cached as well (the sloppiness that needs). The link steps,
+# the whole-program optimisation of the shipped programs among them, are
+# never cached. DOVETRAX_TEST_CCACHE=0 compiles everything afresh.
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=)
+if [ "${DOVETRAX_TEST_CCACHE:-1}" != 0 ]; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD"
+  export CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
+fi
+
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
 # Sets dir and args (the configure arguments) for the build NAME, and
 # build_nice, the niceness of its compiling when the builds run side by side.
@@ -89,7 +105,7 @@ run_build() {
   local name="$1" dir="$2" started=$SECONDS built
   shift 2
   say "$name: configure and build in $dir/"
-  cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "${launcher[@]}" "$@" >/dev/null
   nice -n "$build_nice" cmake --build "$dir" -j"$jobs"
   built=$SECONDS
   say "$name: built in $((built - started)) s; test"
