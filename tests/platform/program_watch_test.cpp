@@ -31,7 +31,7 @@ TEST(ProgramWatchTest, TheOffsetOfTheFileTheProgramReadsIsToldWhileItRuns) {
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_NE(std::find(seen.begin(), seen.end(), 30000u), seen.end());
   EXPECT_NE(std::find(seen.begin(), seen.end(), 60000u), seen.end());
-  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
   EXPECT_FALSE(ProgramFileOffset(static_cast<int>(::getpid()), dir.Path("input"))) << "this program holds none";
 }
 
