@@ -148,9 +148,9 @@ else:
     print("the first recover could not be held")
 PY
 )
-first_line=$(echo "$result" | head -1)
+first_line=${result%%$'\n'*}
 [ "$first_line" = "1 0 True" ] || fail "two recovers at once: second exit, first exit, nothing written: $result"
-echo "$result" | grep -qxF 'DOVETRAX: F(12) Fata error!   in use: SET.VEK' || fail "the second does not say F(12): $result"
+grep -qxF 'DOVETRAX: F(12) Fata error!   in use: SET.VEK' <<<"$result" || fail "the second does not say F(12): $result"
 cmp -s both/in/SET.BIN both/SET.BIN || fail "two recovers at once: SET.BIN differs"
 [ -e both/in/SET.VEK ] && fail "two recovers at once: SET.VEK is left"
 

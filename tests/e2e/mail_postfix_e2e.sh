@@ -173,7 +173,7 @@ grep -q '^DOVETRAX: no part in: ' recover.err || fail "the ordinary mail is not 
 # 2. The same parts to b: shuffled, one twice, from four sendmail runs at
 # once, and an ordinary mail.
 parts=$(cd send && ls PHOTOS.!* | shuf)
-twice=$(echo "$parts" | head -1)
+twice=${parts%%$'\n'*}
 unrelated "$b@localhost" "dinner"
 i=0
 for group in 0 1 2 3; do
