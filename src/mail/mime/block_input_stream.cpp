@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mail/mime/stream_methods.h"
+
 namespace dovetrax {
 
 namespace {
@@ -135,17 +137,8 @@ void Finalize(GObject* object) {
 
 void block_input_class_init(BlockInputClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = Finalize;
-  GMimeStreamClass* stream = GMIME_STREAM_CLASS(klass);
-  stream->read = StreamRead;
-  stream->write = StreamWrite;
-  stream->flush = StreamFlush;
-  stream->close = StreamClose;
-  stream->eos = StreamEos;
-  stream->reset = StreamReset;
-  stream->seek = StreamSeek;
-  stream->tell = StreamTell;
-  stream->length = StreamLength;
-  stream->substream = StreamSubstream;
+  SetStreamMethods(GMIME_STREAM_CLASS(klass), {StreamRead, StreamWrite, StreamFlush, StreamClose, StreamEos, StreamReset,
+                                               StreamSeek, StreamTell, StreamLength, StreamSubstream});
 }
 
 void block_input_init(BlockInput* in) {

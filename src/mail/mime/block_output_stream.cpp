@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mail/mime/stream_methods.h"
 #include "platform/files/descriptor_io.h"
 
 namespace dovetrax {
@@ -69,17 +70,8 @@ void Finalize(GObject* object) {
 
 void block_output_class_init(BlockOutputClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = Finalize;
-  GMimeStreamClass* stream = GMIME_STREAM_CLASS(klass);
-  stream->read = StreamRead;
-  stream->write = StreamWrite;
-  stream->flush = StreamFlush;
-  stream->close = StreamClose;
-  stream->eos = StreamEos;
-  stream->reset = StreamReset;
-  stream->seek = StreamSeek;
-  stream->tell = StreamTell;
-  stream->length = StreamLength;
-  stream->substream = StreamSubstream;
+  SetStreamMethods(GMIME_STREAM_CLASS(klass), {StreamRead, StreamWrite, StreamFlush, StreamClose, StreamEos, StreamReset,
+                                               StreamSeek, StreamTell, StreamLength, StreamSubstream});
 }
 
 void block_output_init(BlockOutput* out) {
