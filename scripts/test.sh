@@ -56,12 +56,16 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # in another folder finds the same entries; the precompiled GoogleTest
 # header is cached as well (the sloppiness that needs). The link steps,
 # the whole-program optimisation of the shipped programs among them, are
-# never cached. DOVETRAX_TEST_CCACHE=0 compiles everything afresh.
+# never cached. A compile the cache lacks runs once, as without the cache:
+# the cache learns which headers it read from the list the compiler writes
+# for Ninja (CCACHE_DEPEND), with no second pass of the preprocessor.
+# DOVETRAX_TEST_CCACHE=0 compiles everything afresh.
 launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER_LAUNCHER=)
 if [ "${DOVETRAX_TEST_CCACHE:-1}" != 0 ]; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$PWD"
   export CCACHE_NOHASHDIR=1
+  export CCACHE_DEPEND=1
   export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
 
