@@ -224,6 +224,24 @@ bool ReadOpenFile(Target& g, const ShortText& name, ReadableText& forms, const S
   return false;
 }
 
+// Opens the part file `name` as its text for a gathering `g` (either kind):
+// false when it is not opened (`opened` false) or cannot be read without
+// the mail module, which then fails the job. Mail passed over is noted.
+template <typename AnyGathering>
+bool OpenToGather(AnyGathering& g, const ShortText& name, bool& opened, std::optional<FileIdentity>& part,
+                  ReadableText& forms) {
+  JobState& state = g.job.state;
+  opened = OpenPartText(state, name, &part, &forms);
+  if (!opened) return false;
+  if (!forms.missing_module.empty()) {
+    state.input.Close();
+    g.Fail(NeedsModuleMessage(name, forms.missing_module));
+    return false;
+  }
+  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
+  return true;
+}
+
 }  // namespace
 
 bool StartTextFile(Gathering& g) {
@@ -249,14 +267,7 @@ bool ReadPartFile(Gathering& g, const ShortText& name, bool& opened) {
   JobState& state = g.job.state;
   std::optional<FileIdentity> part;
   ReadableText forms;
-  opened = OpenPartText(state, name, &part, &forms);
-  if (!opened) return false;
-  if (!forms.missing_module.empty()) {
-    state.input.Close();
-    g.Fail(NeedsModuleMessage(name, forms.missing_module));
-    return false;
-  }
-  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
+  if (!OpenToGather(g, name, opened, part, forms)) return false;
   if (!ReadyTextFile(g, name, part)) {
     state.input.Close();
     return false;
@@ -268,14 +279,7 @@ bool ReadIntoStore(StoreGathering& g, const ShortText& name, bool& opened) {
   JobState& state = g.job.state;
   std::optional<FileIdentity> part;
   ReadableText forms;
-  opened = OpenPartText(state, name, &part, &forms);
-  if (!opened) return false;
-  if (!forms.missing_module.empty()) {
-    state.input.Close();
-    g.Fail(NeedsModuleMessage(name, forms.missing_module));
-    return false;
-  }
-  if (forms.mail.passed.any()) g.job.report.Note(PassedOverNote(name));
+  if (!OpenToGather(g, name, opened, part, forms)) return false;
   if (part) g.identities.push_back(*part);
   if (!g.store.started() && !g.store.Start()) {
     state.input.Close();
