@@ -1,55 +1,74 @@
-// Hands whole bodies to a body sink on a thread of its own, so that the
-// parity's arithmetic runs beside the cut that feeds it. Bodies may come
-// from several threads at once, each body in one piece; at most kBodies
-// wait at a time, so the memory it holds stays small whatever the size of
-// the set. Where no thread can be had, it feeds the sink itself, under its
-// lock.
+// Hands bodies to a parity encoder on threads of their own, so that the
+// parity's arithmetic runs beside the cut that feeds it. The cut tells the
+// relay which body is there to be read; a thread of the relay reads it and
+// adds it. Each thread (a lane) owns the groups whose number, less one,
+// leaves its lane's number modulo the lanes: it alone adds their bodies, so
+// the encoder's groups are never shared (parity_encoder.h), and each lane
+// reads into a buffer of its own. Bodies may be told from several threads
+// at once; bodies of groups the encoder does not make are not taken. Where
+// no thread can be had, the relay reads and adds the bodies itself, under
+// its lock.
+//
+// The lock guards the lanes' queues and the failure flag; the encoder and
+// the buffers are touched by the lanes alone (or under the lock where there
+// is none).
 #pragma once
 
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "parity/parity_bodies.h"
+#include "parity/parity_encoder.h"
 
 namespace dovetrax {
 
 class BodyRelay {
  public:
-  static constexpr std::size_t kBodies = 16;
+  static constexpr unsigned kMostLanes = 4;
+  // Reads the body of data part `data_part` into `body`; false when it
+  // cannot be read. Called from the lanes, several at once.
+  using BodyReader = std::function<bool(std::uint32_t data_part, std::vector<std::uint8_t>& body)>;
 
-  // `sink` must outlive the relay.
-  explicit BodyRelay(BodySink& sink);
+  // `encoder` must outlive the relay.
+  BodyRelay(ParityEncoder& encoder, BodyReader read);
   BodyRelay(const BodyRelay&) = delete;
   BodyRelay& operator=(const BodyRelay&) = delete;
   ~BodyRelay();
 
-  void AddBody(std::uint32_t data_part, std::vector<std::uint8_t> bytes);
-  // A buffer for the next body, one given back when there is one.
-  std::vector<std::uint8_t> Buffer();
-  // Waits until every body given is in the sink and ends the thread.
-  void Finish();
+  // True when the encoder needs the body of data part `data_part`.
+  bool Takes(std::uint32_t data_part) const;
+  // The body of data part `data_part` is there to be read.
+  void AddBody(std::uint32_t data_part);
+  // Waits until every body told is in the encoder and ends the threads;
+  // false when one could not be read or held.
+  bool Finish();
 
  private:
-  struct Body {
-    std::uint32_t data_part = 0;  // 0: the end
-    std::vector<std::uint8_t> bytes;
+  struct Lane {
+    std::deque<std::uint32_t> bodies;  // 0: the end
+    std::condition_variable came;      // a body, or the end, came
+    std::vector<std::uint8_t> buffer;  // the lane's own
   };
 
-  void Give(const Body& body);
-  void Run();
+  unsigned LaneOf(std::uint32_t data_part) const;
+  // False when the body could not be read or held.
+  bool Give(std::uint32_t data_part, std::vector<std::uint8_t>& buffer) noexcept;
+  void Run(unsigned lane);
 
-  BodySink& sink_;
+  ParityEncoder& encoder_;
+  const BodyReader read_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Body> bodies_;
-  std::vector<std::vector<std::uint8_t>> spare_;  // buffers given back
-  // Started last and joined first: everything above outlives the thread.
-  std::thread thread_;
+  std::vector<std::unique_ptr<Lane>> lanes_;
+  bool failed_ = false;
+  std::vector<std::uint8_t> buffer_;  // where there is no lane
+  // Started last and joined first: everything above outlives them. Their
+  // number is fixed before the first body comes.
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace dovetrax

@@ -31,12 +31,6 @@ std::uint32_t PartsOf(std::uint64_t lines, std::uint32_t lines_per_part) {
   return static_cast<std::uint32_t>((lines + lines_per_part - 1) / lines_per_part);
 }
 
-// Where the body of part `number` begins; past the last part, the text's
-// end.
-std::uint64_t BodyStartOf(const vek::TextLayout& layout, std::uint32_t lines_per_part, std::uint32_t number) {
-  return layout.LineOffset(std::uint64_t{number - 1} * lines_per_part + 1);
-}
-
 // Runs `work` on this thread and on up to `more` others side by side (no
 // more threads than `parts` to share out), and returns once all are done.
 template <typename Work>
@@ -56,7 +50,7 @@ void SideBySide(unsigned more, std::uint32_t parts, const Work& work) {
 
 std::unique_ptr<FollowedCut> FollowedCut::Start(const vek::TextLayout& layout, std::uint32_t lines_per_part,
                                                 PartFraming framing, BodyFeed bodies, PartWriting writing) {
-  if (writing == PartWriting::kWholeOnceChecked && bodies.sink != nullptr) return nullptr;
+  if (writing == PartWriting::kWholeOnceChecked && bodies.encoder != nullptr) return nullptr;
   std::unique_ptr<FollowedCut> cut(
       new FollowedCut(layout, lines_per_part, std::move(framing), std::move(bodies), writing));
   if (!cut->text_.Create()) return nullptr;
@@ -79,12 +73,16 @@ FollowedCut::FollowedCut(const vek::TextLayout& layout, std::uint32_t lines_per_
       bodies_(std::move(bodies)),
       writing_(writing) {}
 
+std::uint64_t PartBodyStart(const vek::TextLayout& layout, std::uint32_t lines_per_part, std::uint32_t number) {
+  return layout.LineOffset(std::uint64_t{number - 1} * lines_per_part + 1);
+}
+
 std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part) {
   const std::uint32_t parts = PartsOf(layout.lines(), lines_per_part);
   std::uint64_t longest = 0;
   for (std::uint32_t number = 1; number <= parts; ++number) {
-    longest = std::max(longest, BodyStartOf(layout, lines_per_part, number + 1) -
-                                    BodyStartOf(layout, lines_per_part, number));
+    longest = std::max(longest, PartBodyStart(layout, lines_per_part, number + 1) -
+                                    PartBodyStart(layout, lines_per_part, number));
   }
   return longest;
 }
@@ -137,7 +135,7 @@ void FollowedCut::Keep(std::uint32_t number) {
 ShortText FollowedCut::PartName(std::uint32_t number) const { return PartFileName(framing_.stem, number); }
 
 std::uint64_t FollowedCut::BodyStart(std::uint32_t number) const {
-  return BodyStartOf(layout_, lines_per_part_, number);
+  return PartBodyStart(layout_, lines_per_part_, number);
 }
 
 // The envelope's head and the header line.
@@ -232,12 +230,21 @@ void FollowedCut::MakePartsWhole() {
 
 // Every part without its trailer, as the text comes, by a few threads that
 // take the parts in turn; then the checksum of the text as read, its
-// header line as the converter left it at the end. With parity the bodies
-// go to the relay whole, body 1 last, as it stands once vek has ended.
+// header line as the converter left it at the end. With parity each body
+// is told to the relay once it is cut, and the relay's threads read it
+// from the text; body 1 last, as it stands once vek has ended.
 bool FollowedCut::CutAll() {
   made_.assign(std::size_t{parts_} + 1, 0);
   std::optional<BodyRelay> relay;
-  if (bodies_.sink != nullptr) relay.emplace(*bodies_.sink);
+  if (bodies_.encoder != nullptr) {
+    // A body is read where the text holds it once the cut has read it
+    // there: only the header line at the text's start changes after that.
+    relay.emplace(*bodies_.encoder, [this](std::uint32_t number, std::vector<std::uint8_t>& body) {
+      const std::uint64_t first = BodyStart(number);
+      body.resize(static_cast<std::size_t>(BodyStart(number + 1) - first));
+      return text_.ReadAt(first, reinterpret_cast<char*>(body.data()), body.size());
+    });
+  }
   BodyRelay* feed = relay ? &*relay : nullptr;
   if (writing_ == PartWriting::kWholeOnceChecked) {
     if (!SumText()) return false;
@@ -254,7 +261,11 @@ bool FollowedCut::CutAll() {
   if (!text_.ReadAt(0, final_header_.data(), final_header_.size())) return false;
   const std::uint64_t sum =
       sum_.load(std::memory_order_relaxed) - vek::ByteSum(header_as_read_) + vek::ByteSum(final_header_);
-  if (feed != nullptr && !FeedFirstBody(*feed)) return false;
+  // Body 1 as the text holds it once vek has ended.
+  if (feed != nullptr) {
+    feed->AddBody(1);
+    if (!feed->Finish()) return false;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   checksum_ = static_cast<std::uint16_t>(sum);
   return true;
@@ -306,14 +317,6 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
   buffer = Prefix(number);
   const std::uint64_t first = BodyStart(number);
   const std::uint64_t last = BodyStart(number + 1);
-  // Body 1 is held back: it begins with the header line vek writes again
-  // at its end.
-  const bool feeds = feed != nullptr && number > 1;
-  std::vector<std::uint8_t> body;
-  if (feeds) {
-    body = feed->Buffer();
-    body.reserve(static_cast<std::size_t>(last - first));
-  }
   std::uint64_t sum = 0;
   for (std::uint64_t at = first; at < last;) {
     const std::size_t room = kBlock - std::min(buffer.size(), kBlock / 2);
@@ -331,7 +334,6 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
     const std::string_view read(buffer.data() + before, take);
     if (at == 0) header_as_read_ = std::string(read.substr(0, layout_.header_length));
     sum += vek::ByteSum(read);
-    if (feeds) body.insert(body.end(), read.begin(), read.end());
     at += take;
     if (!out.Write(buffer.data(), buffer.size())) return false;
     buffer.clear();
@@ -339,15 +341,9 @@ bool FollowedCut::CutPart(std::uint32_t number, std::string& buffer, BodyRelay* 
   sum_.fetch_add(sum, std::memory_order_relaxed);
   if (!buffer.empty() && !out.Write(buffer.data(), buffer.size())) return false;
   if (!out.Close()) return false;
-  if (feeds) feed->AddBody(number, std::move(body));
-  return true;
-}
-
-// Body 1 as the text holds it once vek has ended, read again.
-bool FollowedCut::FeedFirstBody(BodyRelay& feed) {
-  std::vector<std::uint8_t> body(static_cast<std::size_t>(BodyStart(2)));
-  if (!text_.ReadAt(0, reinterpret_cast<char*>(body.data()), body.size())) return false;
-  feed.AddBody(1, std::move(body));
+  // Body 1 waits: it begins with the header line vek writes again at its
+  // end.
+  if (feed != nullptr && number > 1) feed->AddBody(number);
   return true;
 }
 

@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "jobs/body_relay.h"
-#include "parity/parity_bodies.h"
+#include "parity/parity_encoder.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/growing_file.h"
 #include "platform/program_runner.h"
@@ -58,12 +58,13 @@ struct PartFraming {
   ShortText file_size_text;  // the text's size as the header lines give it
 };
 
-// Where the bodies go as they are cut, for a split with parity: the sink
-// takes every body on a thread beside the cut's (body_relay.h), and must
-// outlive the cut. Body 1, which begins with the header line vek writes
-// last, comes last, read again once vek has ended; the others in order.
+// Where the bodies go as they are cut, for a split with parity: the
+// encoder takes the bodies of the groups it makes on threads beside the
+// cut's, which read them from the text once they are cut (body_relay.h),
+// and must outlive the cut. Body 1, which begins with the header line vek
+// writes last, comes last, once vek has ended; the others as they are cut.
 struct BodyFeed {
-  BodySink* sink = nullptr;
+  ParityEncoder* encoder = nullptr;
 };
 
 // When the parts are written: cut while the text grows and their trailers
@@ -74,6 +75,9 @@ enum class PartWriting { kWhileFollowing, kWholeOnceChecked };
 // The bytes of the longest body of a text of `layout` cut into parts of
 // `lines_per_part` lines.
 std::uint64_t LongestPartBody(const vek::TextLayout& layout, std::uint32_t lines_per_part);
+// Where the body of part `number` begins in such a text; past the last
+// part, the text's end.
+std::uint64_t PartBodyStart(const vek::TextLayout& layout, std::uint32_t lines_per_part, std::uint32_t number);
 
 class FollowedCut {
  public:
@@ -125,7 +129,6 @@ class FollowedCut {
   bool MakeWhole(std::uint32_t number, std::string& buffer, std::string_view body) noexcept;
   bool WriteWhole(std::uint32_t number, std::string& buffer, std::string_view body);
   bool MendFirstLine() noexcept;
-  bool FeedFirstBody(BodyRelay& feed);
   ShortText PartName(std::uint32_t number) const;
   std::string Prefix(std::uint32_t number) const;
   void AddSuffix(std::uint32_t number, std::string& out) const;

@@ -302,8 +302,12 @@ std::unique_ptr<FollowedCut> StartFollowing(const JobState& state, const SplitNa
   // The checksum is not known yet: the widest stands in for it, and the
   // layout is told again with the real one once it is.
   const ParityFraming stand_in{addressee, names.main, HexText(0xFFFF, true)};
+  const vek::TextLayout text = *layout;
+  const auto body_start = [text, lines_per_part](std::uint32_t number) {
+    return PartBodyStart(text, lines_per_part, number);
+  };
   if (PrepareFollowedParity(lines_per_part, static_cast<std::uint32_t>(parts), parity, k, longest, stand_in,
-                            parity_parts) != ParityOutcome::kReady) {
+                            body_start, parity_parts) != ParityOutcome::kReady) {
     return nullptr;
   }
   std::unique_ptr<FollowedCut> followed =
@@ -347,9 +351,6 @@ bool TellFollowedParts(JobRun& job, const SplitNames& names, FollowedCut& follow
     followed.Keep(state.part_number);
   }
   state.end_of_input = true;
-  // The name goes now; the blocks of a large file are given back while
-  // the job goes on to its end.
-  DeleteFileInBackground(names.text_file);
   return true;
 }
 
@@ -422,18 +423,33 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   state.end_of_input = false;
   state.line_counter = 0;
   report.ClearLineNumber();
+  // The parity parts of a followed cut are written beside its trailers.
+  if (followed && parity_parts && StartFollowedParityParts(*parity_parts, names.stem) != ParityOutcome::kReady) {
+    report.LastMessage(FatalMessage("F(13)", "out of memory"));
+    return false;
+  }
   const bool cut =
       followed ? TellFollowedParts(job, names, *followed, *lines) : CutParts(job, names, addressee, *folder);
   if (state.input.is_open()) state.input.Close();
   if (!cut || report.StopRequested()) return false;
-  if (parity_parts && !WriteSplitParity(job, *parity_parts, names.stem, names.block_file, names.text_file)) {
+  const bool was_followed = followed != nullptr;
+  if (followed) {
+    // The cut lets go of the text first, so that the last close, which
+    // gives a large file's blocks back, is the helper's, while the job
+    // goes on to its end.
+    followed.reset();
+    DeleteFileInBackground(names.text_file);
+  }
+  if (parity_parts && !(was_followed ? TellFollowedParity(job, *parity_parts, names.stem, names.text_file)
+                                 : WriteSplitParity(job, *parity_parts, names.stem, names.block_file,
+                                                    names.text_file))) {
     return false;
   }
   // What an earlier split into more parts left after these goes.
   if (!state.block_mode) {
     // Past the set, the followed cut answers from the folder it read before
     // any part was written; the copy looks on the disk.
-    RemovePartsPast(followed ? &*folder : nullptr, names.stem, state.total_parts,
+    RemovePartsPast(was_followed ? &*folder : nullptr, names.stem, state.total_parts,
                     parity_parts ? ParityParts(parity_parts->layout) : 0);
   }
   return true;

@@ -159,6 +159,7 @@ ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines
 
 ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t data_parts, std::uint32_t parity,
                                     std::uint32_t k, std::uint64_t longest_body, const ParityFraming& framing,
+                                    std::function<std::uint64_t(std::uint32_t)> body_start,
                                     std::optional<SplitParity>& out) {
   if (k < kSmallestParityK) return ParityOutcome::kDoesNotFit;
   if (longest_body > kLongestBody) return ParityOutcome::kDoesNotFit;
@@ -168,8 +169,16 @@ ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t 
   try {
     SplitParity& p = Emplace(*setting, out);
     p.layout = p.estimated;
-    p.passes = ParityPasses(p.layout, ParityMemoryBudget());
-    p.encoder = std::make_unique<ParityEncoder>(p.layout, p.passes.front().first, p.passes.front().second);
+    p.body_start = std::move(body_start);
+    // The first groups, whole, as many as fit beside the cut.
+    const std::uint64_t beside = std::min(ParityMemoryBudget(), kParityBesideTheCut);
+    const std::uint64_t group_bytes = std::uint64_t{GroupParityStripes(p.layout)} * StripeLength(p.layout);
+    const auto held = static_cast<std::uint32_t>(std::min<std::uint64_t>(p.layout.groups, beside / group_bytes));
+    std::vector<std::uint32_t> parts;
+    for (std::uint32_t g = 1; g <= held; ++g) {
+      for (const std::uint32_t j : GroupParityParts(p.layout, g)) parts.push_back(j);
+    }
+    if (!parts.empty()) p.encoder = std::make_unique<ParityEncoder>(p.layout, parts);
   } catch (const std::bad_alloc&) {
     out.reset();
     return ParityOutcome::kOutOfMemory;
@@ -181,14 +190,54 @@ ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, cons
   const std::optional<ParitySetting> setting =
       ChooseSetting(p.lines_per_part, p.data_parts, p.parity, p.k, p.layout.longest_body, framing);
   if (!setting || setting->layout != p.layout) return ParityOutcome::kDoesNotFit;
+  if (p.encoder && !p.encoder->fits()) return ParityOutcome::kDoesNotFit;
   p.framing = setting->carried;
-  auto reader = std::make_unique<RawReader>();
-  if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
-  p.reader = std::move(reader);
-  std::promise<EncodedBodies> fed;
-  fed.set_value(EncodedBodies{ParityOutcome::kReady, p.data_parts});
-  p.encoding = fed.get_future();
+  bool all_made = p.encoder != nullptr;
+  for (std::uint32_t g = 1; all_made && g <= p.layout.groups; ++g) all_made = p.encoder->Makes(g);
+  if (!all_made) {
+    auto reader = std::make_unique<RawReader>();
+    if (!reader->Open(text_file)) return ParityOutcome::kUnreadable;
+    p.reader = std::move(reader);
+  }
   return ParityOutcome::kReady;
+}
+
+ParityOutcome StartFollowedParityParts(SplitParity& p, const ShortText& stem) {
+  const std::uint64_t budget = ParityMemoryBudget();
+  const std::uint64_t made = p.encoder ? std::min(budget, kParityBesideTheCut) : 0;
+  try {
+    p.writer = std::make_unique<ParityPartWriter>(ParityPartWriter::Setting{
+        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - made});
+  } catch (const std::bad_alloc&) {
+    return ParityOutcome::kOutOfMemory;
+  }
+  return ParityOutcome::kReady;
+}
+
+bool TellFollowedParity(JobRun& job, SplitParity& p, const ShortText& stem, const ShortText& text_file) {
+  JobReport& report = job.report;
+  const std::uint32_t parts = ParityParts(p.layout);
+  for (std::uint32_t j = 1; j <= parts; ++j) {
+    const ShortText name = ParityFileName(stem, j);
+    report.Destination(name + "  ");
+    switch (p.writer->WaitForPart(j)) {
+      case ParityPartWriter::Outcome::kWritten:
+        break;
+      case ParityPartWriter::Outcome::kOutOfMemory:
+        report.LastMessage(FatalMessage("F(13)", "out of memory"));
+        return false;
+      case ParityPartWriter::Outcome::kUnreadable:
+        report.LastMessage(FatalMessage("F(03)", "can't read: " + text_file));
+        return false;
+      case ParityPartWriter::Outcome::kPending:
+      case ParityPartWriter::Outcome::kRefusedLink:
+      case ParityPartWriter::Outcome::kWriteFailed:
+        report.LastMessage(FatalMessage("F(03)", "can't write: " + name));
+        return false;
+    }
+    p.writer->Keep(j);
+  }
+  return true;
 }
 
 bool WriteSplitParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& block_file,

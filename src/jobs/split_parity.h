@@ -7,9 +7,16 @@
 // NAME.BLK in block mode. A set whose parity needs more than the memory
 // budget is made in passes over the parity parts, each pass after the first
 // reading NAME.VEK once more (it stays open when its name goes).
+//
+// Where the cut follows the converter, the parity of the first groups, as
+// many as kParityBesideTheCut holds, is made from the bodies as they are
+// cut; the parity parts are written beside the trailers
+// (parity_part_writer.h), every other group made then from NAME.VEK, and
+// told after the last data part.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -17,6 +24,7 @@
 #include <vector>
 
 #include "jobs/job_run.h"
+#include "jobs/parity_part_writer.h"
 #include "parity/parity_encoder.h"
 #include "parity/parity_layout.h"
 #include "platform/files/text_file.h"
@@ -26,6 +34,10 @@ namespace dovetrax {
 
 // The smallest K that parity parts fit.
 inline constexpr std::uint32_t kSmallestParityK = 4;
+
+// The parity a followed cut holds while it cuts, at most; the groups past
+// it are made after the cut, a few at a time.
+inline constexpr std::uint64_t kParityBesideTheCut = std::uint64_t{4} << 20;
 
 enum class ParityOutcome { kReady, kUnreadable, kDoesNotFit, kOutOfMemory };
 
@@ -61,6 +73,11 @@ struct SplitParity {
   // NAME.VEK, opened before the cut lets its name go.
   std::unique_ptr<RawReader> reader;
   std::future<EncodedBodies> encoding;
+  // Of a followed cut: where the body of data part i begins (i = N + 1:
+  // the text's end), and the writer of the parity parts, which uses what
+  // is above and goes first.
+  std::function<std::uint64_t(std::uint32_t)> body_start;
+  std::unique_ptr<ParityPartWriter> writer;
 };
 
 // Tells the layout from the first body of the `data_parts` bodies and
@@ -72,16 +89,25 @@ ParityOutcome PrepareSplitParity(const ShortText& text_file, std::uint32_t lines
 
 // The same for a split whose cut follows the converter (followed_cut.h):
 // the layout is told from the longest body, which the text's layout gives
-// before it is written, and the first pass's encoder is made for the cut
-// to feed, body by body, as it cuts. The framing's checksum is a stand-in
-// until FollowedParityFed.
+// before it is written (as does `body_start`), and the encoder of the
+// groups made beside the cut (none when not even one group fits in
+// kParityBesideTheCut) is made for the cut to feed as it cuts. The
+// framing's checksum is a stand-in until FollowedParityFed.
 ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t data_parts, std::uint32_t parity,
                                     std::uint32_t k, std::uint64_t longest_body, const ParityFraming& framing,
+                                    std::function<std::uint64_t(std::uint32_t)> body_start,
                                     std::optional<SplitParity>& out);
 // Once the cut has fed every body: the parity takes the framing with the
-// text's checksum (kDoesNotFit when the layout would then be another), and
-// NAME.VEK is opened for the passes after the first.
+// text's checksum (kDoesNotFit when the layout would then be another, or
+// the bodies fed are not those of the layout), and NAME.VEK is opened for
+// the groups made after the cut.
 ParityOutcome FollowedParityFed(SplitParity& parity, const ShortText& text_file, const ParityFraming& framing);
+// Starts writing the parity parts of a followed cut, once no part name
+// holds another file's part.
+ParityOutcome StartFollowedParityParts(SplitParity& parity, const ShortText& stem);
+// Tells each parity part of a followed cut, in order, once it is written;
+// false after a failure, whose message is shown.
+bool TellFollowedParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& text_file);
 
 // Writes every parity part, pass by pass; false after a failure, whose
 // message is shown. Waits for the parity of the helper thread first.

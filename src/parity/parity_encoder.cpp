@@ -14,6 +14,12 @@ namespace {
 std::uint32_t CeilDiv(std::uint32_t stripe, std::uint32_t s, std::uint32_t stripes) {
   return stripe > s ? (stripe - s + stripes - 1) / stripes : 0;
 }
+
+std::vector<std::uint32_t> PartRun(std::uint32_t first, std::uint32_t end) {
+  std::vector<std::uint32_t> parts;
+  for (std::uint32_t j = first; j < end; ++j) parts.push_back(j);
+  return parts;
+}
 }  // namespace
 
 std::vector<std::pair<std::uint32_t, std::uint32_t>> ParityPasses(const ParityLayout& layout, std::uint64_t budget) {
@@ -35,90 +41,134 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> ParityPasses(const ParityLa
   return passes;
 }
 
+std::vector<std::uint32_t> GroupParityParts(const ParityLayout& layout, std::uint32_t group) {
+  std::vector<std::uint32_t> parts;
+  const std::uint32_t total = ParityParts(layout);
+  for (std::uint32_t j = group; j <= total; j += layout.groups) parts.push_back(j);
+  return parts;
+}
+
 ParityEncoder::ParityEncoder(const ParityLayout& layout, std::uint32_t first, std::uint32_t end)
-    : layout_(layout),
-      width_(StripeLength(layout)),
-      groups_(layout.groups),
-      entries_(layout.groups),
-      given_(std::size_t{layout.data_parts} + 1, false) {
+    : layout_(layout), width_(StripeLength(layout)), groups_(layout.groups) {
+  SetUp(PartRun(first, end), true);
+}
+
+ParityEncoder::ParityEncoder(const ParityLayout& layout, const std::vector<std::uint32_t>& parity_parts)
+    : layout_(layout), width_(StripeLength(layout)), groups_(layout.groups) {
+  SetUp(parity_parts, false);
+}
+
+void ParityEncoder::SetUp(const std::vector<std::uint32_t>& parity_parts, bool every_manifest) {
   // A run of part numbers holds a run of stripes of each group.
-  for (GroupParity& group : groups_) group.first_stripe = GroupParityStripes(layout);
-  for (std::uint32_t j = first; j < end; ++j) {
-    const ParityPlace place = PlaceOf(layout, j);
+  for (GroupParity& group : groups_) group.first_stripe = GroupParityStripes(layout_);
+  for (const std::uint32_t j : parity_parts) {
+    const ParityPlace place = PlaceOf(layout_, j);
     GroupParity& group = groups_[place.group - 1];
     group.first_stripe = std::min(group.first_stripe, place.first_stripe);
     group.end_stripe = std::max(group.end_stripe, place.first_stripe + place.stripe_count);
   }
-  for (std::uint32_t g = 1; g <= layout.groups; ++g) {
+  for (std::uint32_t g = 1; g <= layout_.groups; ++g) {
     GroupParity& group = groups_[g - 1];
-    entries_[g - 1].resize(GroupSize(layout, g));
-    if (group.first_stripe >= group.end_stripe) continue;
+    const std::uint32_t members = GroupSize(layout_, g);
+    const bool made = group.first_stripe < group.end_stripe;
+    if (made || every_manifest) {
+      group.entries.resize(members);
+      group.given.assign(members, 0);
+    }
+    if (!made) continue;
     group.stripes.assign(std::size_t{group.end_stripe - group.first_stripe} * width_, 0);
-    const std::uint32_t members = GroupSize(layout, g);
-    for (std::uint32_t s = 0; s < layout.stripes; ++s) {
+    for (std::uint32_t s = 0; s < layout_.stripes; ++s) {
       // Shards p with first_stripe <= p x S + s < end_stripe.
-      const std::uint32_t low = CeilDiv(group.first_stripe, s, layout.stripes);
-      const std::uint32_t high = CeilDiv(group.end_stripe, s, layout.stripes);
+      const std::uint32_t low = CeilDiv(group.first_stripe, s, layout_.stripes);
+      const std::uint32_t high = CeilDiv(group.end_stripe, s, layout_.stripes);
       if (high <= low) continue;
       std::unique_ptr<ParityEncoderTables>& tables = tables_[{members, low, high - low}];
-      if (!tables) tables = std::make_unique<ParityEncoderTables>(members, layout.parity_shards, low, high - low);
+      if (!tables) tables = std::make_unique<ParityEncoderTables>(members, layout_.parity_shards, low, high - low);
       group.slices[s] = Slice{low, high - low, tables.get()};
     }
   }
 }
 
-void ParityEncoder::BeginBody(std::uint32_t data_part) {
-  part_ = data_part;
-  offset_ = 0;
-  crc_ = 0;
-  current_ = nullptr;
+bool ParityEncoder::Begin(Cursor& cursor, std::uint32_t data_part) {
+  cursor = Cursor{};
+  cursor.part = data_part;
   if (data_part < 1 || data_part > layout_.data_parts) {
-    fits_ = false;
-    return;
+    stray_.store(true, std::memory_order_relaxed);
+    return false;
   }
-  GroupParity& group = groups_[GroupOf(layout_, data_part) - 1];
-  if (!group.stripes.empty()) current_ = &group;
-  member_ = MemberIndex(layout_, data_part);
+  cursor.group = &groups_[GroupOf(layout_, data_part) - 1];
+  cursor.member = MemberIndex(layout_, data_part);
+  return true;
 }
 
-void ParityEncoder::AddBytes(const std::uint8_t* bytes, std::size_t size) {
-  crc_ = Crc32(crc_, bytes, size);
-  if (offset_ + size > layout_.longest_body) fits_ = false;
-  if (current_ == nullptr || !fits_) {
-    offset_ += size;
+void ParityEncoder::Add(Cursor& cursor, const std::uint8_t* bytes, std::size_t size) const {
+  cursor.crc = Crc32(cursor.crc, bytes, size);
+  GroupParity* group = cursor.group;
+  if (group == nullptr) {
+    cursor.offset += size;
+    return;
+  }
+  if (cursor.offset + size > layout_.longest_body) group->fits = false;
+  if (group->stripes.empty() || !group->fits) {
+    cursor.offset += size;
     return;
   }
   std::uint8_t* shards[kMostCodeShards];
   while (size > 0) {
-    const std::uint64_t position = offset_ / width_;
-    const std::uint64_t within = offset_ % width_;
+    const std::uint64_t position = cursor.offset / width_;
+    const std::uint64_t within = cursor.offset % width_;
     const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, width_ - within));
-    const Slice& slice = current_->slices[position];
+    const Slice& slice = group->slices[position];
     if (slice.count > 0) {
       for (std::uint32_t r = 0; r < slice.count; ++r) {
         const std::uint32_t stripe = (slice.first + r) * layout_.stripes + static_cast<std::uint32_t>(position);
-        shards[r] = current_->stripes.data() + std::size_t{stripe - current_->first_stripe} * width_ + within;
+        shards[r] = group->stripes.data() + std::size_t{stripe - group->first_stripe} * width_ + within;
       }
-      slice.tables->Add(member_, bytes, piece, shards);
+      slice.tables->Add(cursor.member, bytes, piece, shards);
     }
     bytes += piece;
     size -= piece;
-    offset_ += piece;
+    cursor.offset += piece;
   }
 }
 
-void ParityEncoder::EndBody() {
-  if (part_ < 1 || part_ > layout_.data_parts) return;
+void ParityEncoder::End(const Cursor& cursor) {
+  GroupParity* group = cursor.group;
+  if (group == nullptr || group->entries.empty()) return;
   // The manifest lists the bodies in member order, whatever order they came in.
-  if (given_[part_]) {
-    fits_ = false;
+  if (group->given[cursor.member] != 0) {
+    group->fits = false;
   } else {
-    given_[part_] = true;
-    ++given_count_;
+    group->given[cursor.member] = 1;
+    ++group->given_count;
   }
-  entries_[GroupOf(layout_, part_) - 1][MemberIndex(layout_, part_)] =
-      BodyEntry{static_cast<std::uint32_t>(std::min<std::uint64_t>(offset_, UINT32_MAX)), crc_};
-  current_ = nullptr;
+  group->entries[cursor.member] =
+      BodyEntry{static_cast<std::uint32_t>(std::min<std::uint64_t>(cursor.offset, UINT32_MAX)), cursor.crc};
+}
+
+void ParityEncoder::BeginBody(std::uint32_t data_part) { Begin(cursor_, data_part); }
+
+void ParityEncoder::AddBytes(const std::uint8_t* bytes, std::size_t size) { Add(cursor_, bytes, size); }
+
+void ParityEncoder::EndBody() {
+  End(cursor_);
+  cursor_ = Cursor{};
+}
+
+void ParityEncoder::AddBody(std::uint32_t data_part, const std::uint8_t* bytes, std::size_t size) {
+  Cursor cursor;
+  if (!Begin(cursor, data_part)) return;
+  Add(cursor, bytes, size);
+  End(cursor);
+}
+
+bool ParityEncoder::fits() const {
+  if (stray_.load(std::memory_order_relaxed)) return false;
+  for (const GroupParity& group : groups_) {
+    if (!group.fits) return false;
+    if (!group.stripes.empty() && group.given_count != group.entries.size()) return false;
+  }
+  return true;
 }
 
 const std::uint8_t* ParityEncoder::PartStripes(std::uint32_t parity_part) const {
