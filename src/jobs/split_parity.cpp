@@ -204,10 +204,12 @@ ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, cons
 
 ParityOutcome StartFollowedParityParts(SplitParity& p, const ShortText& stem) {
   const std::uint64_t budget = ParityMemoryBudget();
-  const std::uint64_t made = p.encoder ? std::min(budget, kParityBesideTheCut) : 0;
+  const std::uint64_t group_bytes = std::uint64_t{GroupParityStripes(p.layout)} * StripeLength(p.layout);
+  std::uint64_t made = 0;
+  for (std::uint32_t g = 1; p.encoder && g <= p.layout.groups; ++g) made += p.encoder->Makes(g) ? group_bytes : 0;
   try {
     p.writer = std::make_unique<ParityPartWriter>(ParityPartWriter::Setting{
-        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - made});
+        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - std::min(budget, made)});
   } catch (const std::bad_alloc&) {
     return ParityOutcome::kOutOfMemory;
   }

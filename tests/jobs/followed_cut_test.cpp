@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,7 @@ TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
     std::uint8_t k;
     const char* addressee;
     std::uint32_t parity;
+    const char* parity_memory = nullptr;  // the parity's budget, when not the default
   };
   const std::vector<Case> cases = {
       {"plain", 300000, 16, "", 0},
@@ -142,9 +144,19 @@ TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
       {"envelope", 120000, 60, "ALL", 0},
       {"a text that ends where a part does", 14 * 16 * 45 - 2 * 45, 16, "", 0},
       {"parity", 200000, 16, "", 2},
+      // No group's parity fits the budget beside the cut: all of it is made
+      // after the cut, a parity part at a time.
+      {"parity made after the cut", 200000, 16, "ALL", 2, "16K"},
+      // Two groups, one made beside the cut and one after it.
+      {"parity of two groups", 850000, 4, "", 2, "12K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.parity_memory != nullptr) {
+      ::setenv("DOVETRAX_PARITY_MEMORY", c.parity_memory, 1);
+    } else {
+      ::unsetenv("DOVETRAX_PARITY_MEMORY");
+    }
     fs::remove(Root("handed"));
     const std::string bytes = Bytes(c.size, c.k);
     Converter("");
@@ -154,7 +166,12 @@ TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
     SplitIn(std::string("copied ") + c.name, bytes, c.k, c.addressee, c.parity);
     EXPECT_EQ(Handed(), "handed\nown\n");
     ExpectSameFiles(std::string("followed ") + c.name, std::string("copied ") + c.name);
+    if (c.parity > 0) {
+      const std::vector<std::string> names = NamesIn(Root(std::string("followed ") + c.name));
+      EXPECT_TRUE(std::count(names.begin(), names.end(), "DEMO.!P2") == 1) << c.name;
+    }
   }
+  ::unsetenv("DOVETRAX_PARITY_MEMORY");
 }
 
 TEST_F(FollowedCutTest, ATextOtherThanForeseenIsCutAfterTheConverter) {
@@ -178,21 +195,27 @@ TEST_F(FollowedCutTest, AConverterThatFailsAfterWritingLeavesNoPart) {
 }
 
 TEST_F(FollowedCutTest, AStopWhileThePartsAreToldKeepsThoseTold) {
-  Converter("");
-  WatchedReport report(kit_, cursor_);
-  JobRun run{report, state_, job_.program_folder};
-  report.stop_after_part = 2;
-  fs::create_directories(Root("stopped"));
-  fs::current_path(Root("stopped"));
-  Write("DEMO.ZIP", Bytes(100000, 7));  // 10 parts at K = 16
+  // With parity, the parity parts written beside the trailers go too.
+  for (const std::uint32_t parity : {0u, 2u}) {
+    SCOPED_TRACE(parity);
+    fs::remove(Root("handed"));
+    Converter("");
+    WatchedReport report(kit_, cursor_);
+    JobRun run{report, state_, job_.program_folder};
+    report.stop_after_part = 2;
+    const std::string folder = "stopped " + std::to_string(parity);
+    fs::create_directories(Root(folder));
+    fs::current_path(Root(folder));
+    Write("DEMO.ZIP", Bytes(100000, 7));  // 10 parts at K = 16
 
-  SplitJob(run, "DEMO.ZIP", "", 16, 0);
+    SplitJob(run, "DEMO.ZIP", "", 16, parity);
 
-  EXPECT_EQ(Handed(), "handed\n");
-  EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
-  EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 10"), std::string::npos);
-  EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 10"), std::string::npos);
-  EXPECT_EQ(NamesIn(Root("stopped")), (std::vector<std::string>{"DEMO.!1", "DEMO.!2", "DEMO.ZIP"}));
+    EXPECT_EQ(Handed(), "handed\n");
+    EXPECT_EQ(report.messages.back(), "DOVETRAX: F(14) Fata error!   interrupted");
+    EXPECT_NE(Read("DEMO.!1").find("Part: 1 of 10"), std::string::npos);
+    EXPECT_NE(Read("DEMO.!2").find("Part: 2 of 10"), std::string::npos);
+    EXPECT_EQ(NamesIn(Root(folder)), (std::vector<std::string>{"DEMO.!1", "DEMO.!2", "DEMO.ZIP"}));
+  }
 }
 
 TEST_F(FollowedCutTest, SmallPartsWrittenWholeAreThoseOfTheCutAfterTheConverter) {
