@@ -86,6 +86,19 @@ cmp -s mail/DEMO.ZIP sent/DEMO.ZIP || fail "recover from files: DEMO.ZIP differs
 cmp -s mail/DEMO/payload.bin src/payload.bin || fail "recover from files: the archive was not unpacked into DEMO/"
 grep -qxF "DOVETRAX: unpacked into DEMO/" files.err || fail "no line names the folder: $(cat files.err)"
 
+# Files named in another letter case are found; a file named that is not
+# there stops the recover before it begins, whatever the others are.
+mkdir cased
+for part in $parts; do cp "sent/$part" "cased/$(echo "$part" | tr 'A-Z' 'a-z')"; done
+(cd cased && "$bin/dovetrax" recover --no-unpack $parts 2>../cased.err) || fail "recover in another case: $(cat cased.err)"
+cmp -s cased/DEMO.ZIP sent/DEMO.ZIP || fail "recover in another case: DEMO.ZIP differs"
+set +e
+(cd cased && "$bin/dovetrax" recover $parts DEMO.!99 2>../cased.err)
+rc=$?
+set -e
+[ "$rc" = 1 ] && [ "$(cat cased.err)" = "DOVETRAX: (E02) can't find: DEMO.!99" ] ||
+  fail "a named file missing: exit $rc, $(cat cased.err)"
+
 # Two sets in one mailbox, their parts shuffled together: both recovered.
 mkdir mailbox other
 head -c 9000 /dev/urandom >other/OTHER.BIN
