@@ -354,7 +354,9 @@ def bench_jobs(tools, place, where, size_mib, runs):
     floor of the way they go: for the split a cut that follows vek's text
     as it is written (bench/follow_cut.c), with no second pass over the
     text; for the recover every part file read, a text of the same size
-    written, and vek turning the text back. Beside the split's floor stands
+    written, and vek turning the text back, and the same with the text
+    deleted after, as the recover deletes NAME.VEK (on a tmpfs its pages
+    are given back then, before the process ends). Beside the split's floor stands
     that of the way it went before: vek, then the body lines copied into
     part files (bench/copy_range.c), then the text removed."""
     top = os.path.join(place, f"jobs-{size_mib}")
@@ -387,18 +389,21 @@ def bench_jobs(tools, place, where, size_mib, runs):
             shutil.copy(os.path.join(send, name), receive)
         out = os.path.join(top, "ref.out")
         joined = os.path.join(top, "joined")
-        recover, ref, floor = alternate([
+        floor_cmd = f"cat data.!* > {q(joined)} && cd {q(decode_dir)} && {vek} data.VEK >/dev/null"
+        recover, ref, floor, floor_deleted = alternate([
             (f"exec {dovetrax} recover data 2>/dev/null", remove_texts(receive, os.path.join(receive, "data.bin")),
              {"cwd": receive}),
             (f"cat part.* | base64 -d > {q(out)}", remove(out), {"cwd": ref_dir}),
-            (f"cat data.!* > {q(joined)} && cd {q(decode_dir)} && {vek} data.VEK >/dev/null",
-             remove(joined, os.path.join(decode_dir, "data.bin")), {"cwd": receive}),
+            (floor_cmd, remove(joined, os.path.join(decode_dir, "data.bin")), {"cwd": receive}),
+            (f"{floor_cmd} && rm {q(joined)}", remove(joined, os.path.join(decode_dir, "data.bin")), {"cwd": receive}),
         ], top, runs)
         check_same(source, os.path.join(receive, "data.bin"), "recover")
         print_pair(f"recover {size_mib} MiB K={k} vs cat | base64 -d", recover, ref, 0.45 if at_256 else None,
                    f"recover on the {where}, {size_mib} MiB K={k}, vs cat | base64 -d")
         print_pair(f"  its floor (read, write, vek) vs cat | base64 -d", floor, ref)
         print_pair(f"  recover vs its floor", recover, floor)
+        print_pair(f"  its floor with the text deleted vs cat | base64 -d", floor_deleted, ref)
+        print_pair(f"  recover vs its floor with the text deleted", recover, floor_deleted)
         shutil.rmtree(send)
         shutil.rmtree(receive)
     shutil.rmtree(top)
