@@ -22,6 +22,11 @@ ParityPartWriter::ParityPartWriter(Setting setting) : setting_(std::move(setting
   const std::uint32_t parts = ParityParts(setting_.layout);
   outcomes_.assign(std::size_t{parts} + 1, Outcome::kPending);
   made_.assign(std::size_t{parts} + 1, 0);
+  paths_.resize(std::size_t{parts} + 1);
+  for (std::uint32_t j = 1; j <= parts; ++j) {
+    const ShortText name = ParityFileName(setting_.stem, j);
+    paths_[j] = setting_.folder != nullptr ? setting_.folder->Resolve(name.view()) : name.str();
+  }
   PlanWork();
   const std::size_t threads = std::min<std::size_t>(kThreads, work_.size());
   try {
@@ -171,9 +176,10 @@ ParityPartWriter::Outcome ParityPartWriter::Make(const Work& work, std::unique_p
 
 ParityPartWriter::Outcome ParityPartWriter::Write(const ParityEncoder& encoder, std::uint32_t group,
                                                   std::uint32_t parity_part) {
-  const ShortText name = ParityFileName(setting_.stem, parity_part);
   TextWriter out;
-  if (!out.Create(name)) return out.refused_link() ? Outcome::kRefusedLink : Outcome::kWriteFailed;
+  if (!out.CreateResolved(paths_[parity_part])) {
+    return out.refused_link() ? Outcome::kRefusedLink : Outcome::kWriteFailed;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     made_[parity_part] = 1;

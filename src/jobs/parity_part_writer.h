@@ -21,12 +21,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "parity/parity_encoder.h"
 #include "parity/parity_layout.h"
 #include "parity/parity_part_format.h"
+#include "platform/files/folder_names.h"
 #include "platform/files/text_file.h"
 #include "text/short_text.h"
 
@@ -48,6 +50,11 @@ class ParityPartWriter {
     std::function<std::uint64_t(std::uint32_t)> body_start;
     // Bytes of parity the threads may hold at once, besides `made`.
     std::uint64_t budget = 0;
+    // The folder as the job read it, looked at only while the writer is
+    // made: each part's name is spelled as it resolves there, so that the
+    // threads creating parts side by side never read the folder again (its
+    // time moves with every part they create). Nothing: the names as given.
+    const FolderNames* folder = nullptr;
   };
 
   // Starts writing; every setting must outlive the writer.
@@ -78,6 +85,7 @@ class ParityPartWriter {
 
   const Setting setting_;
   std::vector<Work> work_;  // fixed before the threads start
+  std::vector<std::string> paths_;  // by parity part, fixed before the threads start
   std::atomic<std::size_t> next_work_{0};
   // The pieces of work that read NAME.VEK and are not yet done: the one
   // that ends the last closes it.

@@ -424,7 +424,7 @@ bool ConvertAndCut(JobRun& job, const SplitNames& names, const ShortText& source
   state.line_counter = 0;
   report.ClearLineNumber();
   // The parity parts of a followed cut are written beside its trailers.
-  if (followed && parity_parts && StartFollowedParityParts(*parity_parts, names.stem) != ParityOutcome::kReady) {
+  if (followed && parity_parts && StartFollowedParityParts(*parity_parts, names.stem, *folder) != ParityOutcome::kReady) {
     report.LastMessage(FatalMessage("F(13)", "out of memory"));
     return false;
   }

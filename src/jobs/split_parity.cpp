@@ -202,14 +202,15 @@ ParityOutcome FollowedParityFed(SplitParity& p, const ShortText& text_file, cons
   return ParityOutcome::kReady;
 }
 
-ParityOutcome StartFollowedParityParts(SplitParity& p, const ShortText& stem) {
+ParityOutcome StartFollowedParityParts(SplitParity& p, const ShortText& stem, const FolderNames& folder) {
   const std::uint64_t budget = ParityMemoryBudget();
   const std::uint64_t group_bytes = std::uint64_t{GroupParityStripes(p.layout)} * StripeLength(p.layout);
   std::uint64_t made = 0;
   for (std::uint32_t g = 1; p.encoder && g <= p.layout.groups; ++g) made += p.encoder->Makes(g) ? group_bytes : 0;
   try {
     p.writer = std::make_unique<ParityPartWriter>(ParityPartWriter::Setting{
-        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - std::min(budget, made)});
+        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - std::min(budget, made),
+        &folder});
   } catch (const std::bad_alloc&) {
     return ParityOutcome::kOutOfMemory;
   }

@@ -27,6 +27,7 @@
 #include "jobs/parity_part_writer.h"
 #include "parity/parity_encoder.h"
 #include "parity/parity_layout.h"
+#include "platform/files/folder_names.h"
 #include "platform/files/text_file.h"
 #include "text/short_text.h"
 
@@ -103,8 +104,9 @@ ParityOutcome PrepareFollowedParity(std::uint32_t lines_per_part, std::uint32_t 
 // the groups made after the cut.
 ParityOutcome FollowedParityFed(SplitParity& parity, const ShortText& text_file, const ParityFraming& framing);
 // Starts writing the parity parts of a followed cut, once no part name
-// holds another file's part.
-ParityOutcome StartFollowedParityParts(SplitParity& parity, const ShortText& stem);
+// holds another file's part; their names are spelled as they resolve in
+// `folder`, the folder as the job read it, which outlives the writer.
+ParityOutcome StartFollowedParityParts(SplitParity& parity, const ShortText& stem, const FolderNames& folder);
 // Tells each parity part of a followed cut, in order, once it is written;
 // false after a failure, whose message is shown.
 bool TellFollowedParity(JobRun& job, SplitParity& parity, const ShortText& stem, const ShortText& text_file);
