@@ -25,33 +25,29 @@ BodyRelay::BodyRelay(ParityEncoder& encoder, BodyReader read) : encoder_(encoder
   try {
     for (unsigned lane = 0; lane < lanes; ++lane) lanes_.push_back(std::make_unique<Lane>());
     threads_.reserve(lanes);
-    for (unsigned lane = 0; lane < lanes; ++lane) threads_.emplace_back([this, lane] { Run(lane); });
+    for (unsigned lane = 0; lane < lanes; ++lane) {
+      Lane& own = *lanes_[lane];
+      threads_.emplace_back([this, &own] { Run(own); });
+    }
   } catch (const std::system_error&) {
     // As many lanes as threads could be had.
   } catch (const std::bad_alloc&) {
   }
-  // No thread reads a lane but its own, and the lanes past the threads are
-  // never used.
-  std::lock_guard<std::mutex> lock(mutex_);
+  // The lanes past the threads were never seen by any thread.
   lanes_.resize(threads_.size());
 }
 
 BodyRelay::~BodyRelay() { Finish(); }
 
 bool BodyRelay::Finish() {
-  if (!threads_.empty()) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const std::unique_ptr<Lane>& lane : lanes_) {
-        lane->bodies.push_back(0);
-        lane->came.notify_one();
-      }
-    }
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
+  for (const std::unique_ptr<Lane>& lane : lanes_) {
+    std::lock_guard<std::mutex> lock(lane->mutex);
+    lane->ended = true;
+    lane->came.notify_one();
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  return !failed_;
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  return !failed_.load(std::memory_order_relaxed);
 }
 
 bool BodyRelay::Takes(std::uint32_t data_part) const {
@@ -65,14 +61,15 @@ unsigned BodyRelay::LaneOf(std::uint32_t data_part) const {
 
 void BodyRelay::AddBody(std::uint32_t data_part) {
   if (!Takes(data_part)) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (threads_.empty()) {
-    if (!Give(data_part, buffer_)) failed_ = true;
+  if (lanes_.empty()) {
+    std::lock_guard<std::mutex> lock(alone_);
+    if (!Give(data_part, buffer_)) failed_.store(true, std::memory_order_relaxed);
     return;
   }
   Lane& lane = *lanes_[LaneOf(data_part)];
+  std::lock_guard<std::mutex> lock(lane.mutex);
   lane.bodies.push_back(data_part);
-  lane.came.notify_one();
+  if (lane.bodies.size() >= kWakeAt) lane.came.notify_one();
 }
 
 bool BodyRelay::Give(std::uint32_t data_part, std::vector<std::uint8_t>& buffer) noexcept {
@@ -85,25 +82,18 @@ bool BodyRelay::Give(std::uint32_t data_part, std::vector<std::uint8_t>& buffer)
   return true;
 }
 
-void BodyRelay::Run(unsigned lane) {
-  Lane* own_lane = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    own_lane = lanes_[lane].get();
-  }
-  Lane& own = *own_lane;
-  for (;;) {
-    std::uint32_t data_part = 0;
+void BodyRelay::Run(Lane& lane) {
+  std::vector<std::uint32_t> taken;
+  for (bool ended = false; !ended;) {
+    taken.clear();
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      own.came.wait(lock, [&own] { return !own.bodies.empty(); });
-      data_part = own.bodies.front();
-      own.bodies.pop_front();
+      std::unique_lock<std::mutex> lock(lane.mutex);
+      lane.came.wait(lock, [&lane] { return lane.bodies.size() >= kWakeAt || lane.ended; });
+      taken.swap(lane.bodies);
+      ended = lane.ended;
     }
-    if (data_part == 0) return;
-    if (!Give(data_part, own.buffer)) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      failed_ = true;
+    for (const std::uint32_t data_part : taken) {
+      if (!Give(data_part, lane.buffer)) failed_.store(true, std::memory_order_relaxed);
     }
   }
 }
