@@ -14,7 +14,7 @@ namespace dovetrax {
 namespace {
 
 // Threads that make and write the parity parts.
-constexpr unsigned kThreads = 4;
+constexpr unsigned kThreads = 3;
 
 }  // namespace
 
@@ -77,16 +77,16 @@ void ParityPartWriter::PlanWork() {
   for (std::uint32_t g = 1; g <= layout.groups; ++g) {
     const std::vector<std::uint32_t> parts = GroupParityParts(layout, g);
     if (setting_.made != nullptr && setting_.made->Makes(g)) {
-      work_.push_back(Work{g, parts});
+      work_.push_back(Work{g, parts, true});
       continue;
     }
-    Work run{g, {}};
+    Work run{g, {}, false};
     std::uint64_t held = 0;
     for (const std::uint32_t j : parts) {
       const std::uint64_t bytes = std::uint64_t{PlaceOf(layout, j).stripe_count} * width;
       if (!run.parts.empty() && held + bytes > share) {
         later.push_back(std::move(run));
-        run = Work{g, {}};
+        run = Work{g, {}, false};
         held = 0;
       }
       run.parts.push_back(j);
@@ -94,6 +94,7 @@ void ParityPartWriter::PlanWork() {
     }
     if (!run.parts.empty()) later.push_back(std::move(run));
   }
+  made_left_.store(work_.size(), std::memory_order_relaxed);
   reads_left_.store(later.size(), std::memory_order_relaxed);
   for (Work& work : later) work_.push_back(std::move(work));
 }
@@ -130,28 +131,28 @@ void ParityPartWriter::Do(const Work& work) {
   } catch (const std::bad_alloc&) {
     outcome = Outcome::kOutOfMemory;
   }
-  const bool read = setting_.made == nullptr || !setting_.made->Makes(work.group);
-  if (read && reads_left_.fetch_sub(1, std::memory_order_acq_rel) == 1) setting_.text->Close();
-  if (outcome != Outcome::kWritten) {
-    Tell(work.parts, outcome);
-    return;
-  }
-  const ParityEncoder& encoder = own ? *own : *setting_.made;
-  for (const std::uint32_t j : work.parts) {
-    if (stop_.load(std::memory_order_relaxed)) return;
-    try {
-      outcome = Write(encoder, work.group, j);
-    } catch (const std::bad_alloc&) {
-      outcome = Outcome::kOutOfMemory;
+  if (!work.made && reads_left_.fetch_sub(1, std::memory_order_acq_rel) == 1) setting_.text->Close();
+  if (outcome == Outcome::kWritten) {
+    const ParityEncoder& encoder = work.made ? *setting_.made : *own;
+    for (const std::uint32_t j : work.parts) {
+      if (stop_.load(std::memory_order_relaxed)) break;
+      try {
+        outcome = Write(encoder, work.group, j);
+      } catch (const std::bad_alloc&) {
+        outcome = Outcome::kOutOfMemory;
+      }
+      Tell({j}, outcome);
     }
-    Tell({j}, outcome);
+  } else {
+    Tell(work.parts, outcome);
   }
+  if (work.made && made_left_.fetch_sub(1, std::memory_order_acq_rel) == 1) setting_.made.reset();
 }
 
 // The parity of the work, made from NAME.VEK unless it was made beside the
 // cut; kWritten when it is ready to be written.
 ParityPartWriter::Outcome ParityPartWriter::Make(const Work& work, std::unique_ptr<ParityEncoder>& encoder) {
-  if (setting_.made != nullptr && setting_.made->Makes(work.group)) return Outcome::kWritten;
+  if (work.made) return Outcome::kWritten;
   const ParityLayout& layout = setting_.layout;
   if (!setting_.text) return Outcome::kUnreadable;
   encoder = std::make_unique<ParityEncoder>(layout, work.parts);

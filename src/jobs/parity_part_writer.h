@@ -12,7 +12,8 @@
 // setting, the encoder made beside the cut, NAME.VEK read by offset); each
 // owns the encoder, the buffer and the file it works on. NAME.VEK is
 // closed by the thread that reads it last, so that its blocks go back
-// beside the job. A part written and not kept goes when the writer does.
+// beside the job, and the parity made beside the cut goes once its parts
+// are written. A part written and not kept goes when the writer does.
 #pragma once
 
 #include <atomic>
@@ -42,8 +43,9 @@ class ParityPartWriter {
     ParityFraming framing;
     ParityLayout layout;
     ShortText stem;
-    // The groups made whole beside the cut (those it Makes), or nothing.
-    const ParityEncoder* made = nullptr;
+    // The groups made whole beside the cut (those it Makes), or nothing;
+    // it goes once their parts are written.
+    std::unique_ptr<ParityEncoder> made;
     // NAME.VEK, for the other groups (closed once they are read), and
     // where the body of data part i begins (i = N + 1: the text's end).
     std::unique_ptr<RawReader> text;
@@ -74,6 +76,7 @@ class ParityPartWriter {
   struct Work {
     std::uint32_t group = 0;
     std::vector<std::uint32_t> parts;
+    bool made = false;  // beside the cut
   };
 
   void PlanWork();
@@ -83,13 +86,15 @@ class ParityPartWriter {
   Outcome Write(const ParityEncoder& encoder, std::uint32_t group, std::uint32_t parity_part);
   void Tell(const std::vector<std::uint32_t>& parts, Outcome outcome);
 
-  const Setting setting_;
+  Setting setting_;  // but for `made` and `text`, only read while the threads run
   std::vector<Work> work_;  // fixed before the threads start
   std::vector<std::string> paths_;  // by parity part, fixed before the threads start
   std::atomic<std::size_t> next_work_{0};
-  // The pieces of work that read NAME.VEK and are not yet done: the one
-  // that ends the last closes it.
+  // The pieces of work that read NAME.VEK, and those made beside the cut,
+  // not yet done: the one that ends the last of either closes NAME.VEK or
+  // lets the parity made beside the cut go. Only those pieces touch them.
   std::atomic<std::size_t> reads_left_{0};
+  std::atomic<std::size_t> made_left_{0};
   std::atomic<bool> stop_{false};
 
   std::mutex mutex_;

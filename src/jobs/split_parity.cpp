@@ -209,8 +209,8 @@ ParityOutcome StartFollowedParityParts(SplitParity& p, const ShortText& stem, co
   for (std::uint32_t g = 1; p.encoder && g <= p.layout.groups; ++g) made += p.encoder->Makes(g) ? group_bytes : 0;
   try {
     p.writer = std::make_unique<ParityPartWriter>(ParityPartWriter::Setting{
-        p.framing, p.layout, stem, p.encoder.get(), std::move(p.reader), p.body_start, budget - std::min(budget, made),
-        &folder});
+        p.framing, p.layout, stem, std::move(p.encoder), std::move(p.reader), p.body_start,
+        budget - std::min(budget, made), &folder});
   } catch (const std::bad_alloc&) {
     return ParityOutcome::kOutOfMemory;
   }

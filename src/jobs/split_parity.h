@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kSmallestParityK = 4;
 
 // The parity a followed cut holds while it cuts, at most; the groups past
 // it are made after the cut, a few at a time.
-inline constexpr std::uint64_t kParityBesideTheCut = std::uint64_t{4} << 20;
+inline constexpr std::uint64_t kParityBesideTheCut = std::uint64_t{2} << 20;
 
 enum class ParityOutcome { kReady, kUnreadable, kDoesNotFit, kOutOfMemory };
 
