@@ -23,14 +23,13 @@
 #
 # The three builds run side by side, each configured, built and tested on
 # its own, with its output in its folder's test-run.log: one build's tests
-# run while another still compiles. The sanitizer build compiles at a
-# lower priority (nice 10), so that the other two have the processors first
-# and start their tests early: the run through Postfix holds the machine's
-# Postfix, so the three builds' runs of it go one after the other, and the
-# sanitizer build's comes last in any case. Its tests run at the usual
-# priority. A line for each step says how far each build is; at the end
-# the logs follow one after the other, each between lines that name its
-# build, and the status fails when any build failed.
+# run while another still compiles. All three compile at the same
+# priority: the sanitizer build, the longest to compile and to test, ends
+# the run, and holding it back made the whole run longer. The run through
+# Postfix holds the machine's Postfix, so the three builds' runs of it go
+# one after the other. A line for each step says how far each build is; at
+# the end the logs follow one after the other, each between lines that name
+# its build, and the status fails when any build failed.
 # A single build (DOVETRAX_TEST_BUILDS=gcc) writes its output as it goes.
 #
 # DOVETRAX_TEST_BUILDS names the builds to run (all three when unset;
@@ -70,10 +69,8 @@ if [ "${DOVETRAX_TEST_CCACHE:-1}" != 0 ]; then
 fi
 
 lld=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
-# Sets dir and args (the configure arguments) for the build NAME, and
-# build_nice, the niceness of its compiling when the builds run side by side.
+# Sets dir and args (the configure arguments) for the build NAME.
 settings() {
-  build_nice=0
   case "$1" in
     gcc)
       dir=build-test
@@ -85,8 +82,7 @@ settings() {
       dir=build-test-asan
       args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++
             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
-            -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}")
-      build_nice=10 ;;
+            -DDOVETRAX_SANITIZE=ON -DDOVETRAX_LTO=OFF "${lld[@]}") ;;
     *)
       echo "scripts/test.sh: unknown build '$1' in DOVETRAX_TEST_BUILDS (gcc, clang, asan)" >&2
       exit 2 ;;
@@ -110,7 +106,7 @@ run_build() {
   shift 2
   say "$name: configure and build in $dir/"
   cmake -S . -B "$dir" -G Ninja -DDOVETRAX_TESTS=ON -DDOVETRAX_WERROR=ON "${launcher[@]}" "$@" >/dev/null
-  nice -n "$build_nice" cmake --build "$dir" -j"$jobs"
+  cmake --build "$dir" -j"$jobs"
   built=$SECONDS
   say "$name: built in $((built - started)) s; test"
   (cd "$dir" && ctest --output-on-failure -j"$jobs" "${ctest_args[@]}")
@@ -127,7 +123,6 @@ done
 
 if [ -z "$side_by_side" ]; then
   settings "${builds[0]}"
-  build_nice=0
   run_build "${builds[0]}" "$dir" "${args[@]}"
   echo "== all passed: ${builds[*]}"
   exit 0
