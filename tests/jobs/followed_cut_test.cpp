@@ -127,6 +127,21 @@ class FollowedCutTest : public JobHarness {
   }
 
   std::string Handed() { return Read(Root("handed")); }
+
+  // Splits `bytes` once with the text handed to the converter, into the
+  // folder "`way` `name`", and once by the cut after the converter, into
+  // "copied `name`": both end done, and their files are the same.
+  void ExpectAsCopied(const std::string& way, const std::string& name, const std::string& bytes, std::uint8_t k,
+                      const std::string& addressee, std::uint32_t parity = 0) {
+    fs::remove(Root("handed"));
+    Converter("");
+    SplitIn(way + " " + name, bytes, k, addressee, parity);
+    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
+    OwnTextConverter();
+    SplitIn("copied " + name, bytes, k, addressee, parity);
+    EXPECT_EQ(Handed(), "handed\nown\n");
+    ExpectSameFiles(way + " " + name, "copied " + name);
+  }
 };
 
 TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
@@ -157,15 +172,7 @@ TEST_F(FollowedCutTest, PartsAreThoseOfTheCutAfterTheConverter) {
     } else {
       ::unsetenv("DOVETRAX_PARITY_MEMORY");
     }
-    fs::remove(Root("handed"));
-    const std::string bytes = Bytes(c.size, c.k);
-    Converter("");
-    SplitIn(std::string("followed ") + c.name, bytes, c.k, c.addressee, c.parity);
-    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
-    OwnTextConverter();
-    SplitIn(std::string("copied ") + c.name, bytes, c.k, c.addressee, c.parity);
-    EXPECT_EQ(Handed(), "handed\nown\n");
-    ExpectSameFiles(std::string("followed ") + c.name, std::string("copied ") + c.name);
+    ExpectAsCopied("followed", c.name, Bytes(c.size, c.k), c.k, c.addressee, c.parity);
     if (c.parity > 0) {
       const std::vector<std::string> names = NamesIn(Root(std::string("followed ") + c.name));
       EXPECT_TRUE(std::count(names.begin(), names.end(), "DEMO.!P2") == 1) << c.name;
@@ -233,15 +240,7 @@ TEST_F(FollowedCutTest, SmallPartsWrittenWholeAreThoseOfTheCutAfterTheConverter)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::remove(Root("handed"));
-    const std::string bytes = Bytes(c.size, c.k);
-    Converter("");
-    SplitIn(std::string("whole ") + c.name, bytes, c.k, c.addressee);
-    EXPECT_EQ(ScreenText(Paused(), 20, 7, 23), "Split file DONE        ");
-    OwnTextConverter();
-    SplitIn(std::string("copied ") + c.name, bytes, c.k, c.addressee);
-    EXPECT_EQ(Handed(), "handed\nown\n");
-    ExpectSameFiles(std::string("whole ") + c.name, std::string("copied ") + c.name);
+    ExpectAsCopied("whole", c.name, Bytes(c.size, c.k), c.k, c.addressee);
   }
 }
 
